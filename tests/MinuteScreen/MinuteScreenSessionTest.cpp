@@ -193,8 +193,9 @@ std::vector<int> typesOf(const std::vector<Sent>& sent)
 
 // The silent login on a new connection (or activation's) and what comes before its answer: on a
 // new connection it goes first and alone, what the screen asks waits, and what the user gave to
-// be sent meanwhile goes after it. At the answer the screen asks again for its page, queue and
-// all, once, under the answer's session.
+// be sent meanwhile goes after it, once, even when a screen clears the queue meanwhile (a page
+// flip). At the answer the screen asks again for its page, queue and all, once, under the
+// answer's session.
 TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
 {
     MinuteViewController* s = nullptr;
@@ -238,8 +239,11 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
         c.brk();
         EXPECT_EQ(engine().breaksTold(), told) << "told at the login's answer";
         if (c.newConnection) {
-            // The user asks for a communication password while the login is on its way.
+            // The user asks for a communication password while the login is on its way, then
+            // flips a page: the screens' requests go, not the user's.
             engine().requestComPws("13800138000", 1);
+            host.step();
+            engine().clearRequestQueue(1);
             host.step();
             EXPECT_EQ(typesOf(sentSince(sentAtBreak)), std::vector<int> { kLogin })
                 << "the new connection's first packet, alone until its answer";

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 
 const char* const kRequestNotification = "kRequestNotification";
 const char* const kResponseNotification = "kResponseNotification";
@@ -353,18 +354,47 @@ void DataEngine::clearRequestQueue(int)
     if (netcalls.getAskNum() > 0)
         cutConnection();
     // Requests dropped unsent answer no break on the connection they were asked for.
-    if (!requestQueue.empty())
+    if (dropScreensRequests())
         ++m_standTurns;
     for (SeriesAsks* asks : allSeriesAsks()) {
-        asks->dropFrom(lastHanded + 1);
+        asks->dropFrom(blockSeq + 1);
         asks->voidAll();
     }
     netcalls.CancleNetData();
-    requestQueue.clear();
-    requestObserver.clear();
-    // Watch-list operations whose answers may never come must not name a later answer.
-    crmOperations.clear();
+    // What the user's requests still queued wait for stays awaited; the rest is not.
+    std::erase_if(requestObserver, [this](const RequestData& entry) {
+        return std::none_of(requestQueue.begin(), requestQueue.end(),
+                            [&](const DataBlock& block) { return carries(block, entry.reqId); });
+    });
+    // Watch-list operations whose answers may never come must not name a later answer; those
+    // still queued are the newest.
+    const size_t queuedCrm = size_t(std::count_if(requestQueue.begin(), requestQueue.end(),
+                                                  [](const DataBlock& block) { return carries(block, marketcmd::kCrmSelfStock); }));
+    while (crmOperations.size() > queuedCrm)
+        crmOperations.pop_front();
     base::NotificationCenter::defaultCenter().post(responseName());
+}
+
+bool DataEngine::dropScreensRequests()
+{
+    // What the user gave to be sent goes once, in its turn, whatever the screens clear meanwhile.
+    return std::erase_if(requestQueue, [this](const DataBlock& block) {
+               if (block.instruction)
+                   return false;
+               for (SeriesAsks* asks : allSeriesAsks())
+                   asks->dropBlock(block.seq);
+               return true;
+           })
+        > 0;
+}
+
+bool DataEngine::carries(const DataBlock& block, int datatype)
+{
+    const std::span<const uint8_t> bytes(block.data.data(), block.data.size());
+    for (size_t at = 0; at + kHeaderSize <= bytes.size(); at += kHeaderSize + size_t(bytes[at + 5] | bytes[at + 6] << 8))
+        if ((bytes[at + 1] | bytes[at + 2] << 8) == datatype)
+            return true;
+    return false;
 }
 
 bool DataEngine::addRequestObserver(const RequestData& request)

@@ -120,6 +120,8 @@ public:
     void beginGroupPack();
     void endGroupPack();
     void doSendRequest();
+    // The screens' clearing (another security or list opens): their requests not yet handed go,
+    // and so does the connection when some were; the user's own requests queued stay and go once.
     void clearRequestQueue(int flag = 0);
 
     bool addRequestObserver(const RequestData& request);
@@ -1124,7 +1126,10 @@ private:
     void awaitBreakLogin();
     // True when it queued a login.
     bool loginFirst();
-    void sendHeld();
+    // Drops the queued requests of the screens (each asks again when it must), keeping the
+    // user's own (marketcmd::isInstruction); true when one was dropped.
+    bool dropScreensRequests();
+    static bool carries(const DataBlock& block, int datatype);
     bool silentLoginQueued() const;
     // A break still to be told for the connection answering now (its first answers), or told at
     // a silent login's answer: the screens' catch-up asks for what is missing, once.

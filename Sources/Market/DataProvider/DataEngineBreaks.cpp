@@ -22,6 +22,10 @@ bool DataEngine::loginSilently()
         return false;
     }
     nLoginStatus = 2;
+    // The user's requests outlive a clearing of the queue, a silent login among them: the newer
+    // one goes in its place, not beside it.
+    if (m_silentLoginOwed)
+        std::erase_if(requestQueue, [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
     m_silentLoginOwed = true;
     m_silentLoginBlock = requestBlock();
     m_silentLoginOn = UINT64_MAX;
@@ -81,21 +85,6 @@ bool DataEngine::loginFirst()
             awaitBreakLogin();
     }
     return sent;
-}
-
-// The break's login answered or given up: what waited for it goes under the session it brought,
-// but for what every screen asks again at the break.
-void DataEngine::sendHeld()
-{
-    std::erase_if(requestQueue, [this](const DataBlock& block) {
-        if (block.instruction)
-            return false;
-        for (SeriesAsks* asks : allSeriesAsks())
-            asks->dropBlock(block.seq);
-        return true;
-    });
-    for (size_t n = requestQueue.size(); n > 0 && !requestQueue.empty(); --n)
-        doSendRequest();
 }
 
 // Answers came on the connection made since the last cut: the broker is there again, and may be
@@ -181,8 +170,13 @@ void DataEngine::tellBreak()
         // one carries the break's answers, and is no new break.
         m_breakConnection = askStand().connection;
     });
-    if (held)
-        sendHeld();
+    // The break's login answered or given up: what waited for it goes under the session it
+    // brought, but for what every screen asks again at the break.
+    if (held) {
+        dropScreensRequests();
+        for (size_t n = requestQueue.size(); n > 0 && !requestQueue.empty(); --n)
+            doSendRequest();
+    }
 }
 
 // Whatever the connection held across a sleep may be dead, or of a day the broker has left.

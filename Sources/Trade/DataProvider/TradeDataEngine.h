@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TradeTextBuilder;
@@ -85,7 +86,7 @@ public:
     // once it goes; held, it waits as long at most).
     static constexpr double kReplyTimeout = 30.0;
     // Instructions told as of unknown outcome whose late reply is still awaited, at most: the
-    // newest are kept, by the engine and by the screens' notices alike.
+    // newest are kept.
     static constexpr size_t kLateRepliesKept = 16;
     static constexpr double kHeartInterval = 90.0;
     // Seconds between heartbeats; tests shorten it before the session starts.
@@ -485,6 +486,17 @@ public:
     // (0 for any other reply): the screens replace that notice with the reply.
     uint64_t unknownTicket { 0 };
     uint64_t lateReply { 0 };
+    // While the screens hear what became of an instruction (an order, cancel, transfer or fund
+    // instruction: its reply, its refusal, or a failure told here), which one; told is false for
+    // anything else. What a screen shows then is that instruction's notice (wt::showAlert).
+    static constexpr unsigned kNoSession = ~0u;
+    struct Instruction {
+        bool told { false };
+        uint64_t ticket { 0 };  // 0: none names it any more
+        // The trade session it was given under (tradeSessionSerial), kNoSession when none was.
+        unsigned session { kNoSession };
+    };
+    Instruction telling;
     // While a server's reply is told to the screens: the ticket of the request it answers, 0 when
     // it answers none awaited (a query's reply after its time-out gave it up, or one replaced by a
     // newer query). kNotAReply while what the screens hear is no reply of the server.
@@ -615,7 +627,7 @@ private:
     // The session's buffers were cleared: nothing built under it goes out any more, and an
     // instruction taken back is told as not placed.
     void sessionCleared();
-    void tellSessionEnded(const std::vector<int>& functions);
+    void tellSessionEnded(const std::vector<std::pair<int, Instruction>>& instructions);
     // A reply is awaited for function (kKeyExchangeReply for a key exchange) until it or its
     // failure comes, or the time-out tells the user.
     static constexpr int kKeyExchangeReply = -1;
@@ -631,10 +643,14 @@ private:
     void forgetLoginPassword();
     // The awaited reply will not come: for an order, cancel or transfer the screens hear that
     // its outcome is unknown; false for any other function.
-    bool giveUpOnReply(int function, uint64_t ticket);
+    bool giveUpOnReply(int function, const Instruction& which);
     // The instruction never left: the screens hear its failure with notSentText, or heldText
     // when it was held behind an earlier one of its function.
-    void tellNotSent(int function, bool held = false);
+    void tellNotSent(int function, const Instruction& which, bool held = false);
+    // observer.fireC with `telling` naming the instruction meanwhile.
+    void tellInstruction(int function, const Instruction& which);
+    // The session a command queued now goes under.
+    static unsigned sessionOfNewCommand();
     // Every request handed over on a connection that ended before serial `ended` has lost its
     // reply: an order's, cancel's or transfer's outcome is told as unknown now. One the end
     // dropped before its first byte is offered again within its 30 s. True when one was told.
@@ -699,12 +715,14 @@ private:
         bool stale { false };    // replaced by a newer query of its own function: its reply is dropped
         bool offered { false }; // handed over once: its 30 s run from then
         bool underSession { false };
+        unsigned session { kNoSession };
         // An instruction's packet, offered again when an end drops it before its first byte.
         fnd::SecretBytes packet;
         std::shared_ptr<TradeCommandStamp> stamp;
         // An order, cancel or transfer whose user has not yet been told it may be lost: its reply
         // or its fate is still owed to its screen.
         bool isOpenInstruction() const { return instruction && !givenUp; }
+        std::pair<int, Instruction> told() const { return { function, { true, ticket, session } }; }
     };
     std::deque<Awaited> m_awaited;
     // An instruction stays queued behind an earlier one of its function (heldBack).

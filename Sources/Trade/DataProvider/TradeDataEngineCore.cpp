@@ -415,10 +415,10 @@ void TradeDataEngine::sessionUnknown(std::string_view reply)
     // on this connection was carried out (one on an earlier connection was told when it ended),
     // nor is anything still waiting to go: each such order, cancel or transfer is told so, after
     // the session-end notice, which says what to do.
-    std::vector<int> refused;
+    std::vector<std::pair<int, Instruction>> refused;
     for (const Awaited& a : m_awaited)
         if (a.isOpenInstruction())
-            refused.push_back(a.function);
+            refused.push_back(a.told());
     forgetAwaitedReplies();
     clearRequestQueue(true);
     stopProtector();
@@ -434,7 +434,7 @@ void TradeDataEngine::sessionCleared()
     m_sessionDeadline = std::make_shared<std::atomic<double>>(TradeCommandStamp::kNever);
     stopHeart();
     stopProtector();
-    std::vector<int> untold;
+    std::vector<std::pair<int, Instruction>> untold;
     bool withdrawn = false;
     auto takeBack = [&](uint64_t ticket) {
         withdrawn = true;
@@ -444,7 +444,7 @@ void TradeDataEngine::sessionCleared()
         if (a == m_awaited.end())
             return;
         if (a->isOpenInstruction())
-            untold.push_back(a->function);
+            untold.push_back(a->told());
         m_awaited.erase(a);
     };
     // What waits for a connection, or behind an earlier instruction, would go under a token the
@@ -476,17 +476,29 @@ void TradeDataEngine::sessionCleared()
     tellSessionEnded(untold);
 }
 
-void TradeDataEngine::tellSessionEnded(const std::vector<int>& functions)
+void TradeDataEngine::tellSessionEnded(const std::vector<std::pair<int, Instruction>>& instructions)
 {
-    for (int function : functions) {
+    for (const auto& [function, which] : instructions) {
         const char* text = sessionEndedText(function);
         if (!text)
             continue;
         QEL_TRACE("WT_%d not carried out: its session ended", function);
         unknownOutcome = 0;
         setFailure(trade_failures::Kind::SessionGone, text);
-        observer.fireC(function, nullptr);
+        tellInstruction(function, which);
     }
+}
+
+void TradeDataEngine::tellInstruction(int function, const Instruction& which)
+{
+    const Instruction outer = std::exchange(telling, which);
+    observer.fireC(function, nullptr);
+    telling = outer;
+}
+
+unsigned TradeDataEngine::sessionOfNewCommand()
+{
+    return hasTradeSession() ? tradeSessionSerial() : kNoSession;
 }
 
 void TradeDataEngine::awaitReply(int function, uint64_t ticket)
@@ -500,6 +512,7 @@ void TradeDataEngine::awaitReply(int function, uint64_t ticket)
     awaited.ticket = ticket;
     awaited.deadline = base::RunLoop::main().now() + kReplyTimeout;
     awaited.instruction = instruction;
+    awaited.session = sessionOfNewCommand();
     m_awaited.push_back(std::move(awaited));
     armReplyTimer();
 }
@@ -581,6 +594,10 @@ bool TradeDataEngine::replyArrived(int function)
     auto it = std::find_if(m_awaited.begin(), m_awaited.end(), answers);
     lateReply = it != m_awaited.end() && it->givenUp ? it->ticket : 0;
     answering = it != m_awaited.end() ? it->ticket : 0;
+    // An instruction's reply that nothing awaits is still its outcome, told as of the session now.
+    const bool ofInstruction = unknownOutcomeText(function) != nullptr || unknownOutcomeText(function - 1) != nullptr;
+    telling = it != m_awaited.end() && it->instruction ? it->told().second
+                                                       : Instruction { ofInstruction, 0, sessionOfNewCommand() };
     if (it == m_awaited.end())
         return false;
     if (it->replaced) {
@@ -606,11 +623,12 @@ void TradeDataEngine::replyTimedOut()
         uint64_t ticket;
         bool instruction;
         uint64_t handedOn;
+        unsigned session;
     };
     std::vector<Due> due;
     for (const Awaited& a : m_awaited)
         if (!a.givenUp && !a.replaced && a.deadline <= now)
-            due.push_back({ a.function, a.ticket, a.instruction, a.handedOn });
+            due.push_back({ a.function, a.ticket, a.instruction, a.handedOn, a.session });
     if (due.empty()) {
         armReplyTimer();
         return;
@@ -695,9 +713,10 @@ void TradeDataEngine::replyTimedOut()
         if (told[i] == Told::Nothing)
             continue;
         QEL_TRACE("WT_no reply to %d within %.0f s", d.function, kReplyTimeout);
+        const Instruction which { true, d.ticket, d.session };
         if (told[i] == Told::NotSent || told[i] == Told::Held)
-            tellNotSent(d.function, told[i] == Told::Held);
-        else if (!giveUpOnReply(d.function, d.ticket))
+            tellNotSent(d.function, which, told[i] == Told::Held);
+        else if (!giveUpOnReply(d.function, which))
             alert = true;
     }
     if (stuck) {
@@ -730,6 +749,7 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
         int function;
         uint64_t ticket;
         bool sent;
+        unsigned session;
     };
     std::vector<Told> told;
     // An instruction dropped before its first byte went out is offered again while its 30 s run:
@@ -752,13 +772,13 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
             return false;
         if (std::find(unsent.begin(), unsent.end(), a.ticket) != unsent.end()) {
             if (!a.givenUp)
-                told.push_back({ a.function, a.ticket, false });
+                told.push_back({ a.function, a.ticket, false, a.session });
             return true;
         }
         if (a.handedOn >= ended)
             return false;
         if (!a.givenUp)
-            told.push_back({ a.function, a.ticket, true });
+            told.push_back({ a.function, a.ticket, true, a.session });
         return true;
     });
     // Ahead of what was queued after them, oldest first.
@@ -772,10 +792,11 @@ bool TradeDataEngine::connectionEnded(uint64_t ended)
     clearRequestObserver(0);
     for (const Told& t : told) {
         QEL_TRACE("WT_connection of %d ended before its %s", t.function, t.sent ? "reply" : "first byte");
+        const Instruction which { true, t.ticket, t.session };
         if (t.sent)
-            giveUpOnReply(t.function, t.ticket);
+            giveUpOnReply(t.function, which);
         else
-            tellNotSent(t.function);
+            tellNotSent(t.function, which);
     }
     return true;
 }
@@ -885,7 +906,7 @@ const char* TradeDataEngine::sessionEndedText(int function)
     return words ? words->sessionEnded : nullptr;
 }
 
-void TradeDataEngine::tellNotSent(int function, bool held)
+void TradeDataEngine::tellNotSent(int function, const Instruction& which, bool held)
 {
     const char* text = held ? heldText(function) : notSentText(function);
     if (!text)
@@ -894,19 +915,19 @@ void TradeDataEngine::tellNotSent(int function, bool held)
     m_unreachedTold = m_unreachedTold || !held;
     unknownOutcome = 0;
     setFailure(held ? trade_failures::Kind::HeldBack : trade_failures::Kind::Unreached, text);
-    observer.fireC(function, nullptr);
+    tellInstruction(function, which);
 }
 
-bool TradeDataEngine::giveUpOnReply(int function, uint64_t ticket)
+bool TradeDataEngine::giveUpOnReply(int function, const Instruction& which)
 {
     const char* text = unknownOutcomeText(function);
     if (!text)
         return false;
     QEL_TRACE("WT_outcome of %d unknown", function);
     unknownOutcome = function;
-    unknownTicket = ticket;
+    unknownTicket = which.ticket;
     setFailure(trade_failures::Kind::OutcomeUnknown, text);
-    observer.fireC(function, nullptr);
+    tellInstruction(function, which);
     return true;
 }
 
@@ -914,12 +935,14 @@ void TradeDataEngine::reportLocalFailure(int function, trade_failures::Kind kind
 {
     std::weak_ptr<TradeReceiveBuffer> weak = m_receive;
     std::string text = reason;
-    base::RunLoop::main().post([weak, function, kind, text] {
+    // An instruction refused here never went: it belongs to the session it was given under.
+    const Instruction which { unknownOutcomeText(function) != nullptr, 0, sessionOfNewCommand() };
+    base::RunLoop::main().post([weak, function, kind, text, which] {
         auto b = weak.lock();
         if (!b || !b->engine)
             return;
         b->engine->setFailure(kind, text);
-        b->engine->observer.fireC(function, nullptr);
+        b->engine->tellInstruction(function, which);
     });
 }
 

@@ -276,6 +276,7 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
         QEL_TRACE("WT_reply %d dropped: a newer request of its function went out", function);
         lateReply = 0;
         answering = kNotAReply;
+        telling = {};
         return;
     }
 
@@ -300,4 +301,5 @@ void TradeDataEngine::ExplanFixString(const char* text, size_t length, void*)
     observer.fireC(function, nullptr);
     lateReply = 0;
     answering = kNotAReply;
+    telling = {};
 }

@@ -99,8 +99,5 @@ void CancelTableController::responseC(int function, void* userobj)
     } else if (function == trade_fn::kCancelOrder) {
         wt::closeWaiting(message);
         wt::showFailure();
-    } else {
-        return;
     }
-    wt::closeUnknownOutcome();
 }

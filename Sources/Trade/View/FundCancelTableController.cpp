@@ -114,8 +114,5 @@ void FundCancelTableController::responseC(int function, void* userobj)
     } else if (function == trade_fn::kFundCancel) {
         wt::closeWaiting(message);
         wt::showFailure(kResultTitle, kDetailButton);
-    } else {
-        return;
     }
-    wt::closeUnknownOutcome();
 }

@@ -202,9 +202,8 @@ void FundForm::followCode(ui::TextField* code, const base::Notification& notific
 
 void FundForm::responseC(int function, void*)
 {
-    // Told after all: the answer replaces the notice that the instruction's outcome was unknown.
-    if (findView && reply(function))
-        wt::closeUnknownOutcome();
+    if (findView)
+        reply(function);
 }
 
 void FundForm::iconAction(ui::Button* sender)

@@ -256,11 +256,8 @@ void OrderForm::responseC(int function, void*)
             lookupAnswered();
         return;
     }
-    if (orderReply(function)) {
-        // Told after all: the answer replaces the notice that the order's outcome was unknown.
-        wt::closeUnknownOutcome();
+    if (orderReply(function))
         return;
-    }
     responseOwn(function);
 }
 

@@ -1,5 +1,6 @@
 #include "Trade/View/WTAlerts.h"
 
+#include "Core/NotificationCenter.h"
 #include "Foundation/Secret.h"
 #include "Foundation/Text.h"
 #include "Market/DataProvider/DataEngine.h"
@@ -16,9 +17,13 @@ namespace wt {
 
 namespace {
 
+// An alert a trade screen shows; an instruction's notice tells what became of it, with the
+// ticket and the session of that instruction (TradeDataEngine::telling as it was shown).
 struct SessionAlert {
     ui::Weak<ui::AlertView> alert;
-    bool outlivesSession;
+    bool outcome;
+    uint64_t ticket;
+    unsigned session;
 };
 
 std::vector<SessionAlert>& sessionAlerts()
@@ -27,33 +32,45 @@ std::vector<SessionAlert>& sessionAlerts()
     return shown;
 }
 
-// An instruction told as of unknown outcome whose answer may still come, oldest first.
-struct OpenQuestion {
-    uint64_t ticket;
-    unsigned session;
-    ui::Weak<ui::AlertView> notice;
-};
-
-std::vector<OpenQuestion>& openQuestions()
-{
-    static std::vector<OpenQuestion> open;
-    return open;
-}
-
 std::vector<ui::Weak<ui::ActionSheet>>& sessionSheets()
 {
     static std::vector<ui::Weak<ui::ActionSheet>> shown;
     return shown;
 }
 
-ui::AlertView* show(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
-                    const std::string& cancel, std::vector<std::string> others, bool outlivesSession)
+// A notice whose instruction's session is over answers its close with nothing: its screen's
+// step (the menu, the list again) belongs to that session; the user stays where its end left him.
+void letGoOfEndedSessions()
 {
+    for (const SessionAlert& shown : sessionAlerts())
+        if (ui::AlertView* notice = shown.alert.get(); shown.outcome && notice && shown.session != tradeSessionSerial())
+            notice->setDelegate(nullptr);
+}
+
+ui::AlertView* show(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
+                    const std::string& cancel, std::vector<std::string> others)
+{
+    static const bool watching = [] {
+        base::NotificationCenter::defaultCenter().addObserver(&sessionAlerts(), WT_kSessionEndNotification,
+                                                              [](const base::Notification&) { letGoOfEndedSessions(); });
+        return true;
+    }();
+    (void)watching;
+    const TradeDataEngine::Instruction told = TradeDataEngine::Instance().telling;
     ui::AlertView* shown =
         ui::AlertView::show(std::make_unique<ui::AlertView>(title, message, delegate, cancel, std::move(others)));
     std::vector<SessionAlert>& alerts = sessionAlerts();
     std::erase_if(alerts, [](const SessionAlert& a) { return !a.alert.get() || !a.alert.get()->isVisible(); });
-    alerts.push_back({ ui::Weak<ui::AlertView>(shown), outlivesSession });
+    // What is told of an instruction replaces what was told of it before (its outcome unknown,
+    // then its late reply), wherever the user is by then: each is told once.
+    std::vector<ui::Weak<ui::AlertView>> replaced;
+    for (const SessionAlert& a : alerts)
+        if (told.told && told.ticket && a.outcome && a.ticket == told.ticket)
+            replaced.push_back(a.alert);
+    alerts.push_back({ ui::Weak<ui::AlertView>(shown), told.told, told.ticket, told.session });
+    for (const ui::Weak<ui::AlertView>& earlier : replaced)
+        closeWaiting(earlier);
+    letGoOfEndedSessions();
     return shown;
 }
 
@@ -62,46 +79,12 @@ ui::AlertView* show(const std::string& title, const std::string& message, ui::Al
 ui::AlertView* showAlert(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
                          const std::string& cancel, std::vector<std::string> others)
 {
-    return show(title, message, delegate, cancel, std::move(others), false);
+    return show(title, message, delegate, cancel, std::move(others));
 }
 
 ui::AlertView* showFailure(const std::string& title, const std::string& cancel)
 {
-    const TradeDataEngine& engine = TradeDataEngine::Instance();
-    using trade_failures::Kind;
-    // unknownOutcome stays set until the next command: a later refusal is told by its kind.
-    const bool unknown = engine.failureKind == Kind::OutcomeUnknown && engine.unknownOutcome != 0;
-    // What became of an instruction is told once: an end of the session, which may come at any
-    // moment after (a heartbeat that finds it gone, the time-out), does not take it down unread.
-    const bool outcome = unknown || engine.failureKind == Kind::Unreached || engine.failureKind == Kind::HeldBack
-                         || engine.failureKind == Kind::SessionGone;
-    ui::AlertView* shown = show(title, engine.Str21009, nullptr, cancel, {}, outcome);
-    if (unknown) {
-        std::vector<OpenQuestion>& open = openQuestions();
-        open.push_back({ engine.unknownTicket, tradeSessionSerial(), ui::Weak<ui::AlertView>(shown) });
-        // The engine waits for only a few late replies.
-        if (open.size() > TradeDataEngine::kLateRepliesKept)
-            open.erase(open.begin());
-    }
-    return shown;
-}
-
-void closeUnknownOutcome()
-{
-    // Only the reply to an instruction given up on, which the engine names while it dispatches
-    // it: a newer instruction's answer, or a failure told here, leaves an older doubt standing.
-    const TradeDataEngine& engine = TradeDataEngine::Instance();
-    if (!engine.lateReply)
-        return;
-    std::vector<OpenQuestion>& open = openQuestions();
-    // An ended session's replies never come: a later answer is a new instruction's.
-    std::erase_if(open, [](const OpenQuestion& q) { return q.session != tradeSessionSerial(); });
-    auto answered = std::find_if(open.begin(), open.end(), [&](const OpenQuestion& q) { return q.ticket == engine.lateReply; });
-    if (answered == open.end())
-        return;
-    const ui::Weak<ui::AlertView> notice = answered->notice;
-    open.erase(answered);
-    closeWaiting(notice);
+    return show(title, TradeDataEngine::Instance().Str21009, nullptr, cancel, {});
 }
 
 void keepOutcomesInFront()
@@ -112,7 +95,7 @@ void keepOutcomesInFront()
     // Oldest first, so they stand over the newer notice in the order they were told.
     for (const SessionAlert& shown : sessionAlerts()) {
         ui::AlertView* notice = shown.alert.get();
-        if (!shown.outlivesSession || !notice || !notice->isVisible() || window->topModal() == notice)
+        if (!shown.outcome || !notice || !notice->isVisible() || window->topModal() == notice)
             continue;
         if (ui::ViewPtr held = window->dismissModal(notice))
             window->presentModal(std::move(held));
@@ -133,11 +116,11 @@ void closeSessionAlerts()
     alerts.swap(sessionAlerts());
     // The notices that stay keep their order, oldest first.
     for (const SessionAlert& alert : alerts)
-        if (alert.outlivesSession)
+        if (alert.outcome)
             sessionAlerts().push_back(alert);
     // Newest first, as a user would close a stack of them.
     for (auto it = alerts.rbegin(); it != alerts.rend(); ++it)
-        if (ui::AlertView* alert = it->alert.get(); !it->outlivesSession && alert && alert->isVisible())
+        if (ui::AlertView* alert = it->alert.get(); !it->outcome && alert && alert->isVisible())
             alert->dismissWithClickedButtonIndex(0, false);
     std::vector<ui::Weak<ui::ActionSheet>> sheets;
     sheets.swap(sessionSheets());

@@ -27,25 +27,21 @@ inline constexpr const char* kBack = "返回";
 // A typed value that cannot stand in its request field.
 inline constexpr const char* kTooLong = "  输入的内容过长，请检查后重新输入。";
 
+// Every alert of the trade screens goes through here. One shown while the screens hear what
+// became of an instruction (TradeDataEngine::telling: its result, refusal, or a failure told by
+// the engine) is that instruction's notice: it replaces what was told of the instruction before,
+// outlives the session and stays until the user closes it; once its instruction's session is
+// over, closing it leads nowhere (its screen's step belonged to that session).
 ui::AlertView* showAlert(const std::string& title, const std::string& message, ui::AlertViewDelegate* delegate,
                          const std::string& cancel, std::vector<std::string> others = {});
 // "提示信息" with the single button "返回".
 ui::AlertView* showInfo(const std::string& message, ui::AlertViewDelegate* delegate = nullptr);
-// The engine's report of a refused or failed command (Str21009). When it tells what became of an
-// instruction (its outcome unknown, not sent, or left undone by the session's end) it outlives
-// the session and stays until the user closes it, or, for an unknown outcome, until the
-// instruction's answer comes (closeUnknownOutcome).
+// The engine's report of a refused or failed command (Str21009).
 ui::AlertView* showFailure(const std::string& title = kInfoTitle, const std::string& cancel = kBack);
-// Every screen that tells an instruction's answer (its result or the server's refusal) calls this
-// once it has shown it: when the reply answers an instruction given up on, that instruction's
-// notice closes, also when the user has left its screen, so the answer is the last word. Any
-// other answer, the notice itself or a failure told here before sending closes nothing.
-void closeUnknownOutcome();
 // Closes a waiting alert as a reply does (button 0, not animated), when it is still shown.
 void closeWaiting(const ui::Weak<ui::AlertView>& alert);
 // The session has ended: every alert and picker sheet the trade screens show goes, as from code
-// (no button handler runs), except the notices of what became of an instruction, which the user
-// must still read.
+// (no button handler runs), except the notices of instructions, which the user must still read.
 void closeSessionAlerts();
 // Those notices stand over any newer alert (the session-end notice): the user reads what became
 // of an instruction first, and the end beside it, after it.

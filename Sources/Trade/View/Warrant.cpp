@@ -156,12 +156,10 @@ void Warrant::responseC(int function, void*)
         break;
     case trade_fn::kWarrantExerciseReply:
         okmsg = wt::showAlert(wt::kInfoTitle, OrderForm::kAccepted + engine.QZXQ1042, this, wt::kBack);
-        wt::closeUnknownOutcome();
         break;
     case trade_fn::kWarrantExercise:
-        // Also the notice that the exercise's outcome is unknown, which outlives the session.
+        // Also the notice that the exercise's outcome is unknown.
         wt::showFailure();
-        wt::closeUnknownOutcome();
         break;
     default:
         break;
