@@ -1139,7 +1139,6 @@ private:
     uint64_t m_breakSession { 0 };  // the session the last break's requests carried
     bool m_breakPosted { false };   // told, the screens not yet reached
     bool m_answeringBreak { false }; // the screens are asking again for a break told
-    bool m_hearing { false };       // the socket's bytes are being parsed
     AnswerWait m_breakLogin;
     bool m_holdForLogin { false };  // the login awaited replaces a session: only it is handed
     double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
