@@ -1109,6 +1109,9 @@ public:
     // login refused leaves no session, and one answered after its break was told tells it again
     // when the session changed.
     uint64_t breaksTold() const { return m_breaksTold; }
+    // A break still to be told for the connection answering now (its first answers), or told at
+    // a silent login's answer: the screens' catch-up asks for what is missing, once.
+    bool breakDue() const;
     // Where a request asked now stands (AskStand.h); the stand the last break was told for.
     AskStand askStand() const;
     AskStand breakStand() const { return m_breakStand; }
@@ -1126,9 +1129,6 @@ private:
     bool loginFirst();
     void sendHeld();
     bool silentLoginQueued() const;
-    // A break still to be told for the connection answering now (its first answers), or told at
-    // a silent login's answer: the screens' catch-up asks for what is missing, once.
-    bool breakDue() const;
     uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
     // A silent login sent whose answer has not come: the packet it goes in, and the connection
     // it was handed to (none while it waits in the queue).
