@@ -295,12 +295,13 @@ std::vector<MinuteBar> MarketData::dayMinutes(size_t index, const DayBar& day) c
         if (k > 0 && k < n - 1 && bridge[size_t(k)] < bridge[size_t(trough)])
             trough = k;
     }
+    const auto line = [&](int k) { return day.open + double(day.close - day.open) * k / (n - 1); };
     const int64_t top = std::max<int64_t>(1, bridge[size_t(peak)]), bottom = std::max<int64_t>(1, -bridge[size_t(trough)]);
-    const double above = day.high - std::max(day.open, day.close), below = std::min(day.open, day.close) - day.low;
+    const double above = day.high - line(peak), below = line(trough) - day.low;
     std::vector<int32_t> prices(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
         const double b = double(bridge[size_t(k)]);
-        const double x = day.open + double(day.close - day.open) * k / (n - 1) + (b > 0 ? b / top * above : b / bottom * below);
+        const double x = line(k) + (b > 0 ? b / top * above : b / bottom * below);
         const int32_t onStep = int32_t(std::lround(x / s.priceStep)) * s.priceStep;
         prices[size_t(k)] = std::clamp(onStep, day.low, day.high);
     }
