@@ -115,31 +115,6 @@ void minuteBars(const Security& s, const std::vector<MinuteBar>& minutes, int32_
     flush();
 }
 
-// A finished day's minutes, on today's minute times, for the minute bars before today: its
-// price runs from the open to its low and high (the low first on a rising day) and on to the
-// close, its volume and amount spread evenly over the minutes.
-std::vector<MinuteBar> pastMinutes(const DayBar& d, const std::vector<MinuteBar>& today)
-{
-    const size_t n = today.size();
-    const bool lowFirst = d.close >= d.open;
-    const int32_t turns[] = { d.open, lowFirst ? d.low : d.high, lowFirst ? d.high : d.low, d.close };
-    std::vector<MinuteBar> out;
-    out.reserve(n);
-    int64_t volume = d.volume, amount = d.amount;
-    for (size_t k = 0; k < n; ++k) {
-        const double t = n > 1 ? 3.0 * double(k) / double(n - 1) : 3.0;
-        const int leg = std::min(int(t), 2);
-        const int32_t price = int32_t(std::lround(turns[leg] + (turns[leg + 1] - turns[leg]) * (t - leg)));
-        const bool lastMinute = k + 1 == n;
-        const int64_t v = lastMinute ? volume : d.volume / int64_t(n);
-        const int64_t a = lastMinute ? amount : d.amount / int64_t(n);
-        volume -= v;
-        amount -= a;
-        out.push_back({ today[k].time, price, price, v, a });
-    }
-    return out;
-}
-
 // Minute bars as a broker keeps them: those of the finished days of the year before today (a
 // history page's date carries no year, so none older could be asked for), then today's so far.
 // A date asks for the bars before its last time up to today: an earlier day of the year than
@@ -173,7 +148,7 @@ std::vector<WireBar> minuteBarsWanted(const MarketData& market, size_t index, in
     std::vector<WireBar> dayBars;
     for (auto d = from; d != last; ++d) {
         dayBars.clear();
-        minuteBars(s, pastMinutes(*d, all), d->date, n, d->open, dayBars);
+        minuteBars(s, market.dayMinutes(index, *d), d->date, n, d->open, dayBars);
         for (const WireBar& b : dayBars)
             if (before(d->date, b.date))
                 out.push_back(b);

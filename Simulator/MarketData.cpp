@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace sim {
 
@@ -274,13 +275,80 @@ DayBar MarketData::today(size_t index) const
     return DayBar { m_tradingDay, q.open, q.high, q.low, q.last, q.volume, q.amount };
 }
 
+std::vector<MinuteBar> MarketData::dayMinutes(size_t index, const DayBar& day) const
+{
+    const Security& s = m_securities[index];
+    const TradingSession& session = sessionOf(s);
+    const int n = session.minutes();
+    Random random = Random::forName(m_seed, s.code + "/minutes/" + std::to_string(day.date));
+    // A walk bridged back to where it began: laid over the line from the open to the close, its
+    // peak reaches the high and its trough the low.
+    std::vector<int64_t> bridge(size_t(n), 0);
+    for (int k = 1; k < n; ++k)
+        bridge[size_t(k)] = bridge[size_t(k - 1)] + random.bell(1000);
+    const int64_t drift = bridge[size_t(n - 1)];
+    int peak = n / 3, trough = 2 * n / 3;
+    for (int k = 0; k < n; ++k) {
+        bridge[size_t(k)] -= drift * k / (n - 1);
+        if (k > 0 && k < n - 1 && bridge[size_t(k)] > bridge[size_t(peak)])
+            peak = k;
+        if (k > 0 && k < n - 1 && bridge[size_t(k)] < bridge[size_t(trough)])
+            trough = k;
+    }
+    const auto line = [&](int k) { return day.open + double(day.close - day.open) * k / (n - 1); };
+    const int64_t top = std::max<int64_t>(1, bridge[size_t(peak)]), bottom = std::max<int64_t>(1, -bridge[size_t(trough)]);
+    const double above = day.high - line(peak), below = line(trough) - day.low;
+    std::vector<int32_t> prices(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double b = double(bridge[size_t(k)]);
+        const double x = line(k) + (b > 0 ? b / top * above : b / bottom * below);
+        const int32_t onStep = int32_t(std::lround(x / s.priceStep)) * s.priceStep;
+        prices[size_t(k)] = std::clamp(onStep, day.low, day.high);
+    }
+    prices.front() = day.open;
+    prices.back() = day.close;
+    if (day.high > std::max(day.open, day.close))
+        prices[size_t(peak)] = day.high;
+    if (day.low < std::min(day.open, day.close))
+        prices[size_t(trough)] = day.low;
+
+    // The day's volume over its minutes, a lot each at least, busy at the open and before each
+    // period ends (the opening auction busiest); the amount in proportion, the rest in the close.
+    const int64_t lot = lotOf(s);
+    const int64_t lots = day.volume / lot;
+    const int64_t each = lots >= n ? 1 : 0;
+    std::vector<int64_t> weights(static_cast<size_t>(n));
+    int64_t total = 0;
+    for (int k = 0; k < n; ++k) {
+        const int distance = std::min(k - session.periodFirst(k), session.periodLast(k) - k);
+        weights[size_t(k)] = (k == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5) * random.between(50, 150);
+        total += weights[size_t(k)];
+    }
+    std::vector<MinuteBar> out;
+    out.reserve(size_t(n));
+    int64_t volumeLeft = day.volume, amountLeft = day.amount;
+    __int128 sumPriceVolume = 0;
+    int64_t sumVolume = 0;
+    for (int k = 0; k < n; ++k) {
+        const bool last = k + 1 == n;
+        const int64_t volume = last ? volumeLeft : (each + (lots - each * n) * weights[size_t(k)] / total) * lot;
+        const int64_t amount = last || day.volume == 0 ? amountLeft : int64_t((__int128)day.amount * volume / day.volume);
+        volumeLeft -= volume;
+        amountLeft -= amount;
+        sumPriceVolume += (__int128)volume * prices[size_t(k)];
+        sumVolume += volume;
+        const int32_t average = sumVolume > 0 ? int32_t(sumPriceVolume / sumVolume) : prices[size_t(k)];
+        out.push_back(MinuteBar { session.timeOfMinute(k), prices[size_t(k)], average, volume, amount });
+    }
+    return out;
+}
+
 void MarketData::generate(size_t index)
 {
     const Security& s = m_securities[index];
     Series& out = m_series[index];
     // Streams of their own, so that the history's length does not move today's numbers.
     Random history = Random::forName(m_seed, s.code + "/days");
-    Random intraday = Random::forName(m_seed, s.code + "/minutes");
     Random trades = Random::forName(m_seed, s.code + "/ticks");
     Random book = Random::forName(m_seed, s.code + "/book");
     const int64_t spread = dailySpread(s);
@@ -313,8 +381,8 @@ void MarketData::generate(size_t index)
                                   volumeBase, history));
     addExRights(index);
     const auto dayStream = [&](int32_t date) { return Random::forName(m_seed, s.code + "/day/" + std::to_string(date)); };
-    // On from the anchor to the day before the trading day.
-    for (int32_t date = weekdayFrom(anchor, 1); date < m_tradingDay; date = weekdayFrom(date, 1)) {
+    // On from the anchor to the trading day.
+    for (int32_t date = weekdayFrom(anchor, 1); date <= m_tradingDay; date = weekdayFrom(date, 1)) {
         Random random = dayStream(date);
         const int64_t previous = int64_t(out.days.back().close) * kFine;
         const int64_t bp = std::clamp(random.bell(spread), -limitBp + 10, limitBp - 10);
@@ -339,8 +407,21 @@ void MarketData::generate(size_t index)
         older.push_back(dayBar(s, date, close, close, spread, limitBp, volumeBase, own));
     }
     out.days.insert(out.days.begin(), older.rbegin(), older.rend());
-    // The trading day's: the finished days before it, the last one's close its previous close.
+    // The trading day's bar is the one it keeps once finished; the history is the finished days
+    // before it, the last one's close its previous close.
+    const auto served = std::find_if(out.days.begin(), out.days.end(), [&](const DayBar& d) { return d.date == m_tradingDay; });
+    std::optional<DayBar> todayBar;
+    if (served != out.days.end())
+        todayBar = *served;
     std::erase_if(out.days, [&](const DayBar& d) { return d.date >= m_tradingDay; });
+    if (!todayBar) {
+        // A trading day on no weekday: drawn on from the day before as the days after the anchor are.
+        Random random = dayStream(m_tradingDay);
+        const int64_t previous = int64_t(out.days.back().close) * kFine;
+        const int64_t bp = std::clamp(random.bell(spread), -limitBp + 10, limitBp - 10);
+        todayBar = dayBar(s, m_tradingDay, previous, std::max(floor * 20, moved(previous, bp)), spread, limitBp,
+                          volumeBase, random);
+    }
     if (out.days.size() > size_t(kHistoryDays))
         out.days.erase(out.days.begin(), out.days.end() - kHistoryDays);
     std::erase_if(out.exRights, [&](const ExRight& e) { return e.date <= out.days.front().date || e.date >= m_tradingDay; });
@@ -349,34 +430,9 @@ void MarketData::generate(size_t index)
         setLimits(m_securities[index]);
     }
 
-    // Today's minutes: a walk from the open, held inside the daily limits.
-    const int64_t up = s.limitUp ? int64_t(s.limitUp) * kFine : int64_t(s.prevClose) * kFine * 2;
-    const int64_t down = s.limitUp ? int64_t(s.limitDown) * kFine : floor;
-    const int64_t minuteSpread = std::max<int64_t>(1, spread * 10 / 155); // spread / sqrt(241)
-    int64_t dayVolume = typicalVolume(s, intraday);
-    int64_t price = std::clamp(moved(int64_t(s.prevClose) * kFine, intraday.bell(spread / 3)), down, up);
-    __int128 sumPriceVolume = 0;
-    int64_t sumVolume = 0;
-    int64_t sumAmount = 0;
-    const TradingSession& session = sessionOf(s);
-    const int count = session.minutes();
-    out.minutes.reserve(size_t(count));
-    for (int m = 0; m < count; ++m) {
-        if (m > 0)
-            price = std::clamp(moved(price, intraday.bell(minuteSpread)), down, up);
-        const int32_t time = session.timeOfMinute(m);
-        // Busy at the open and before each period ends; the opening auction busiest.
-        int distance = std::min(m - session.periodFirst(m), session.periodLast(m) - m);
-        int64_t weight = m == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5;
-        int64_t volume = roundToLot(dayVolume * weight / 100 * intraday.between(50, 150) / 100 / count, lot);
-        int32_t shown = toStep(price, s.priceStep);
-        sumPriceVolume += (__int128)volume * shown;
-        sumVolume += volume;
-        int64_t amount = amountOf(s, volume, shown);
-        sumAmount += amount;
-        int32_t average = int32_t(sumPriceVolume / sumVolume);
-        out.minutes.push_back(MinuteBar { time, shown, average, volume, amount });
-    }
+    // Today's minutes: those the day keeps once finished.
+    out.minutes = dayMinutes(index, *todayBar);
+    const int count = int(out.minutes.size());
 
     Quote& q = out.quote;
     q.prevClose = s.prevClose;
@@ -388,8 +444,8 @@ void MarketData::generate(size_t index)
         q.low = std::min(q.low, bar.price);
     }
     q.average = out.minutes.back().average;
-    q.volume = sumVolume;
-    q.amount = sumAmount;
+    q.volume = todayBar->volume;
+    q.amount = todayBar->amount;
 
     if (s.kind == SecurityKind::Index)
         return; // an index has no trades and no book

@@ -172,6 +172,9 @@ public:
     const Quote& quote(size_t index) const { return m_series[index].quote; }
     // Today as a K-line bar.
     DayBar today(size_t index) const;
+    // A day's minutes, drawn from its own date alone: today's are those of today(), a finished
+    // day's those of its bar in days(), the same whichever trading day is served.
+    std::vector<MinuteBar> dayMinutes(size_t index, const DayBar& day) const;
 
     // yyyymmdd helpers on the proleptic Gregorian calendar.
     static int64_t dayNumber(int32_t date);

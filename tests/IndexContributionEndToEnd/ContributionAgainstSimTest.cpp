@@ -1,3 +1,4 @@
+#include "Market/CustomClasses/CustomMenuView.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/DataProvider/SecurityStatic.h"
@@ -6,6 +7,7 @@
 #include "Market/ViewController/KeypadController.h"
 #include "Market/View/SearBtn.h"
 #include "Market/ViewController/MinuteDPViewController.h"
+#include "Market/ViewController/PanKouViewController.h"
 #include "UI/Button.h"
 #include "UI/Label.h"
 #include "UI/NavigationController.h"
@@ -134,5 +136,128 @@ TEST(ContributionAgainstSim, ContributionsAskedAnewStartAtTheirFirstRow)
     ASSERT_TRUE(until(answered)) << run.sim.errors();
     run.host.step();
     EXPECT_EQ(list.m_LScrollV->contentOffset().y, 0) << "opened afresh";
+    EXPECT_EQ(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
+}
+
+// Screen 22 drawn up a few rows, left by a row's stock (its list is not cleared), then opened
+// again from the index screen's grid menu: it shows from its first row though it lists the same
+// index.
+TEST(ContributionAgainstSim, TheContributionScreenOpenedAgainStartsAtItsFirstRow)
+{
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, "SZ399001");
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
+    DataEngine& engine = DataEngine::Instance();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    auto* index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
+    auto* screen = dynamic_cast<IndexGXListViewController*>(registry.view_array[screens::kIndexContribution]);
+    ASSERT_TRUE(index && screen);
+    const auto top = [&] { return run.app->NavController()->topViewController(); };
+    const auto until = [&](const std::function<bool()>& done) {
+        return loop.runUntil([&] {
+            run.host.finishAnimations();
+            return done();
+        }, testing_support::kPatienceSeconds);
+    };
+    const auto openFromMenu = [&] {
+        index->menuButtonClick(nullptr);
+        run.host.finishAnimations();
+        index->customMenuV->layoutIfNeeded();
+        run.host.record();
+        const std::vector<ui::Button*>& items = index->customMenuV->buttons();
+        if (items.size() < 2 || items[1]->title() != "指数贡献")
+            return false;
+        run.host.tap(items[1]);
+        return until([&] { return top() == screen && !engine.isbusy && screen->listView->m_rows.size() > 5; });
+    };
+    ASSERT_TRUE(until([&] { return top() == index && !engine.isbusy; }));
+    ASSERT_TRUE(openFromMenu()) << run.sim.errors();
+    IndexGXListView& list = *screen->listView;
+    run.host.step();
+    testing_support::dragListUp(run.host, list, 2.5 * list.getRowHeight());
+    ASSERT_GT(list.m_LScrollV->contentOffset().y, 0);
+
+    // A row in sight opens its stock.
+    const double row = ScrollTableListViewBase::kTitleRowHeight + 3.5 * list.getRowHeight();
+    run.host.tap(list.convertPointTo({ 30, row }, nullptr));
+    ASSERT_TRUE(until([&] { return top() == registry.view_array[screens::kStock] && !engine.isbusy; }))
+        << run.sim.errors();
+
+    // The index again from the keypad of the bar's "查询", its grid menu's 指数贡献.
+    ui::Button* query = run.app->NavController()->navigationBar()->rightButton();
+    ASSERT_TRUE(query && query->title() == "查询");
+    run.host.tap(query);
+    run.host.finishAnimations();
+    auto* keypad = dynamic_cast<KeypadController*>(top());
+    ASSERT_NE(keypad, nullptr);
+    for (char digit : std::string("399001"))
+        run.host.tap(keypad->keyWithIndex(digit - '0'));
+    ASSERT_TRUE(until([&] { return top() == index && engine.stk_code == "SZ399001" && !engine.isbusy; }))
+        << run.sim.errors();
+    ASSERT_TRUE(openFromMenu()) << run.sim.errors();
+    run.host.step();
+    EXPECT_EQ(list.m_LScrollV->contentOffset().y, 0) << "opened again";
+    EXPECT_EQ(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
+}
+
+// The index screen's 贡献 drawn up a few rows, left for the watch list by the 盘口 screen's 自选
+// (the index screen gone from under it with its list still chosen), then the index looked up
+// again: pushed afresh with the list on view, it shows from its first row.
+TEST(ContributionAgainstSim, TheIndexScreenPushedAfreshOnItsContributionsStartsAtTheirFirstRow)
+{
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, "SZ399001");
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
+    DataEngine& engine = DataEngine::Instance();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    auto* index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
+    ASSERT_NE(index, nullptr);
+    const auto top = [&] { return run.app->NavController()->topViewController(); };
+    const auto until = [&](const std::function<bool()>& done) {
+        return loop.runUntil([&] {
+            run.host.finishAnimations();
+            return done();
+        }, testing_support::kPatienceSeconds);
+    };
+    IndexGXListView& list = *index->indexGXV;
+    const auto answered = [&] {
+        return top() == index && !engine.isbusy && index->isViewShow(&list) && list.m_rows.size() > 5;
+    };
+    ASSERT_TRUE(until([&] { return top() == index && !engine.isbusy; }));
+    run.host.tap(index->minInfoBar->BTN1);
+    ASSERT_TRUE(until(answered)) << run.sim.errors();
+    run.host.step();
+    testing_support::dragListUp(run.host, list, 2.5 * list.getRowHeight());
+    ASSERT_GT(list.m_LScrollV->contentOffset().y, 0);
+
+    // The grid menu's 大盘报价, then its 自选.
+    index->menuButtonClick(nullptr);
+    run.host.finishAnimations();
+    index->customMenuV->layoutIfNeeded();
+    run.host.record();
+    const std::vector<ui::Button*>& items = index->customMenuV->buttons();
+    ASSERT_FALSE(items.empty());
+    ASSERT_EQ(items[0]->title(), "大盘报价");
+    run.host.tap(items[0]);
+    auto* quotes = dynamic_cast<PanKouViewController*>(registry.view_array[screens::kPanKou]);
+    ASSERT_TRUE(quotes && until([&] { return top() == quotes && !engine.isbusy; })) << run.sim.errors();
+    run.host.tap(quotes->selfSelBtn);
+    ASSERT_TRUE(until([&] { return top() == registry.view_array[screens::kWatchList] && !engine.isbusy; }))
+        << run.sim.errors();
+
+    // The index again from the keypad of the bar's "查询".
+    ui::Button* query = run.app->NavController()->navigationBar()->rightButton();
+    ASSERT_TRUE(query && query->title() == "查询");
+    run.host.tap(query);
+    run.host.finishAnimations();
+    auto* keypad = dynamic_cast<KeypadController*>(top());
+    ASSERT_NE(keypad, nullptr);
+    for (char digit : std::string("399001"))
+        run.host.tap(keypad->keyWithIndex(digit - '0'));
+    ASSERT_TRUE(until(answered)) << "the list on view: " << index->isViewShow(&list) << "\n" << run.sim.errors();
+    run.host.step();
+    EXPECT_EQ(list.m_LScrollV->contentOffset().y, 0) << "pushed afresh";
     EXPECT_EQ(testing_support::topRowShown(list), list.m_rows[0].m_items[0].m_title);
 }

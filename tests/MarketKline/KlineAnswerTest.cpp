@@ -94,21 +94,27 @@ protected:
         engine.securitystaticlist->market = market;
         engine.securitystaticlist->type = type;
     }
-    // A 2944 answer as the socket hands it over, to the current request id, tag kind 2 (minutes)
-    // or 0 (days).
+    // Bytes as the socket thread hands them over, taken on the main loop: a connection's first
+    // answers tell the break, as they do in the program.
+    void received(const Bytes& packet)
+    {
+        engine.recvData(packet.data(), uint32_t(packet.size()));
+        while (base::RunLoop::main().runOnce()) {
+        }
+    }
+    // A 2944 answer to the current request id, tag kind 2 (minutes) or 0 (days).
     void deliver(const Bytes& payload, int tagKind = 2)
     {
         Bytes packet { uint8_t((engine.__ctag & 0x3F) | (tagKind << 6)), 0x80, 0x0B, 0x00, 0x00,
                        uint8_t(payload.size()), uint8_t(payload.size() >> 8) };
         packet.insert(packet.end(), payload.begin(), payload.end());
-        engine.procResponse(packet.data(), int(packet.size()), nullptr);
+        received(packet);
     }
     // The same compressed, as qel-sim sends an answer without bars: no bar in the bit stream.
     void deliverCompressedEmpty(int tagKind, int period)
     {
-        const Bytes packet { uint8_t((engine.__ctag & 0x3F) | (tagKind << 6)), 0x80, 0x0B, 0x02, 0x00, 10, 0,
-                             0, 0, 0, 0, 0, uint8_t(period), 0, 0, 0, 0 };
-        engine.procResponse(packet.data(), int(packet.size()), nullptr);
+        received({ uint8_t((engine.__ctag & 0x3F) | (tagKind << 6)), 0x80, 0x0B, 0x02, 0x00, 10, 0,
+                   0, 0, 0, 0, 0, uint8_t(period), 0, 0, 0, 0 });
     }
     // The number of bars the last request sent asks for, and its date.
     static int askedCount()
@@ -814,7 +820,7 @@ TEST_F(KlineLogged, AnEmptyPageEndsTheHistoryWithoutAFailure)
     const Bytes broken { uint8_t((engine.__ctag & 0x3F) | (1 << 6)), 0x80, 0x0B, 0x02, 0x00, 7, 0,
                          0, 0, 0, 1, 0, uint8_t(kCycleMonth), 0x02 };
     testing::internal::CaptureStdout();
-    engine.procResponse(broken.data(), int(broken.size()), nullptr);
+    received(broken);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(logged("--忽略K线数据: 解压失败--"), 1);
     EXPECT_EQ(engine.stk_kline.size(), held.size());

@@ -288,7 +288,8 @@ size_t countOf(const std::string& text, const std::string& line)
 
 // Logged in on the login screen with "自动登录" on (or turned off), killed: the next start logs the
 // subscriber in by itself once start-up is over, once, so the Level-2 session is there from the
-// start (or, with it off, sends no login at all), as qel-sim counts the logins it is sent.
+// start (or, with it off or "记住用户名与密码" off, sends no login at all), as qel-sim counts the
+// logins it is sent.
 TEST(RememberedLogin, TheNextStartLogsInOnceByItselfWithAutoLoginOn)
 {
     const struct {
@@ -299,6 +300,7 @@ TEST(RememberedLogin, TheNextStartLogsInOnceByItselfWithAutoLoginOn)
     } cases[] = {
         { "自动登录 on", { Step::LogIn }, "start login: result 0, session yes", 1 },
         { "自动登录 off", { Step::LogIn, Step::FlipAutoLogin }, "start login: none", 0 },
+        { "自动登录 on, 记住用户名与密码 off", { Step::LogIn, Step::FlipRemember }, "start login: none", 0 },
     };
     testing_support::TempDir simFolder;
     testing_support::SimProcess sim(QEL_SIM_PATH, simFolder, { "--login-notice", "" });

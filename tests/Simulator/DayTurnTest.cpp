@@ -183,6 +183,63 @@ TEST(SimulatorDayTurn, AnswersOnAnOpenConnectionAfterTheTurnAreTheNextDaysOwn)
     EXPECT_EQ(monday.stop(), 0);
 }
 
+// The plain K-line answer's bars (stocks: date, open, high, low, close, volume, amount), those of
+// one day of the year: a minute bar's packed date carries its month and day, a day bar its date.
+std::vector<std::vector<int32_t>> barsOfDay(const Bytes& answer, int32_t date, bool minutes)
+{
+    std::vector<std::vector<int32_t>> bars;
+    if (answer.size() < 3)
+        return bars;
+    const int count = int16_t(answer[1] | answer[2] << 8);
+    for (int i = 0; i < count && 3 + size_t(i + 1) * 28 <= answer.size(); ++i) {
+        std::vector<int32_t> bar;
+        for (size_t at = 3 + size_t(i) * 28; bar.size() < 7; at += 4)
+            bar.push_back(int32_t(uint32_t(answer[at]) | uint32_t(answer[at + 1]) << 8 | uint32_t(answer[at + 2]) << 16 |
+                                  uint32_t(answer[at + 3]) << 24));
+        const bool ofDay = minutes ? (bar[0] >> 11) == ((date / 100 % 100) << 5 | date % 100) : bar[0] == date;
+        if (ofDay)
+            bars.push_back(bar);
+    }
+    return bars;
+}
+
+// A finished day's bars are the broker's past: the minute chart and the day bar of 2026-12-31,
+// served at its close, are what the same qel-sim serves of it once turned to 2027-01-01, and what
+// one started on 2027-01-01 serves.
+TEST(SimulatorDayTurn, ADaysBarsServedOnItAreThoseServedOnTheNextDay)
+{
+    testing_support::TempDir overnightFolder, nextFolder;
+    testing_support::SimProcess overnight(QEL_SIM_PATH, overnightFolder,
+                                          { "--trading-day", "2026-12-31", "--session-minute", "241", "--day-turn-at", "241" });
+    testing_support::SimProcess next(QEL_SIM_PATH, nextFolder, { "--trading-day", "2027-01-01", "--session-minute", "1" });
+    ASSERT_GT(overnight.port("market"), 0) << overnight.errors();
+    ASSERT_GT(next.port("market"), 0) << next.errors();
+    MarketLine held(overnight.port("market")), fresh(next.port("market"));
+    ASSERT_TRUE(held.open());
+    ASSERT_TRUE(fresh.open());
+    const struct {
+        const char* what;
+        int8_t period;
+        bool minutes;
+    } charts[] = { { "1-minute bars", 1, true }, { "5-minute bars", 2, true }, { "day bars", 7, false } };
+    const auto ask = [](MarketLine& line, int8_t period) {
+        return line.ask(wire::kKline, securityAsk("SH600103", fields({ { 1, period }, { 4, 0 }, { 2, 1000 } })));
+    };
+    std::vector<std::vector<std::vector<int32_t>>> onTheDay;
+    for (const auto& c : charts)
+        onTheDay.push_back(barsOfDay(ask(held, c.period), 20261231, c.minutes));
+    ASSERT_TRUE(overnight.stepMinute()) << overnight.errors();
+    ASSERT_EQ(overnight.day(), 20270101);
+    for (size_t i = 0; i < std::size(charts); ++i) {
+        SCOPED_TRACE(charts[i].what);
+        EXPECT_EQ(onTheDay[i].size(), charts[i].minutes ? (charts[i].period == 1 ? 241u : 48u) : 1u);
+        EXPECT_EQ(barsOfDay(ask(held, charts[i].period), 20261231, charts[i].minutes), onTheDay[i]) << "turned";
+        EXPECT_EQ(barsOfDay(ask(fresh, charts[i].period), 20261231, charts[i].minutes), onTheDay[i]) << "started on the next day";
+    }
+    EXPECT_EQ(overnight.stop(), 0);
+    EXPECT_EQ(next.stop(), 0);
+}
+
 // A running clock turns with nobody asking: the port file tells the new day at its first minute.
 TEST(SimulatorDayTurn, ARunningClockTurnsWithNobodyAsking)
 {

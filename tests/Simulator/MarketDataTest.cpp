@@ -190,6 +190,23 @@ TEST_P(GeneratedMarket, ADaysBarIsTheSameWhicheverTradingDayIsServed)
     }
 }
 
+// Today as served is the day a later trading day keeps of it: its bar and its minutes, before the
+// anchor of the listings' prices or after it, across a weekend and the year's turn.
+TEST_P(GeneratedMarket, TodayIsTheDayTheNextTradingDayKeeps)
+{
+    const std::pair<int32_t, int32_t> turns[] = { { 20260512, 20260513 }, { 20261211, 20261214 }, { 20261231, 20270101 } };
+    for (const auto& [day, next] : turns) {
+        SCOPED_TRACE(day);
+        const MarketData served(GetParam(), day), later(GetParam(), next);
+        for (size_t i = 0; i < served.size(); ++i) {
+            SCOPED_TRACE(served.security(i).code);
+            const sim::DayBar kept = later.days(i).back();
+            ASSERT_EQ(served.today(i), kept);
+            ASSERT_EQ(served.minutes(i), later.dayMinutes(i, kept));
+        }
+    }
+}
+
 // Adjusted by its factor, the close before an event lines up with the event day's open; raw, it
 // stands well above it.
 TEST_P(GeneratedMarket, ExRightsEventsLineUpTheHistory)

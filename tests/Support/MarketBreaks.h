@@ -4,6 +4,7 @@
 #include "Core/RunLoop.h"
 #include "Foundation/Dates.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/Patience.h"
@@ -63,13 +64,14 @@ inline bool until(HeadlessLookup& run, const std::function<bool()>& done, double
 }
 
 // How long the program runs on after a verdict first held before it is looked at again: a late
-// answer or a break told again comes within it (qel-sim answers on loopback in milliseconds).
+// answer comes within it (qel-sim answers on loopback in milliseconds).
 inline constexpr double kAMomentSeconds = 1;
 
 // The verdict `done`, looked at whenever every answer asked is in, `tick` (if any) given each
-// time until it holds; then the program runs on a moment, `tick` given once more, and the
-// verdict must hold again once everything asked since is in: a late answer that overwrites what
-// was shown, or a second break, fails it.
+// time until it holds; then the program runs on a moment, `tick` given once more, and on until
+// everything asked since is in and no break is still to be told (a silent login's answer, or
+// its wait given up a request's lifetime after it went, tells one): the verdict must hold again
+// then. A late answer that overwrites what was shown, or a second break, fails it.
 inline testing::AssertionResult settles(HeadlessLookup& run, const std::function<bool()>& done,
                                         const std::function<void()>& tick = {})
 {
@@ -87,8 +89,10 @@ inline testing::AssertionResult settles(HeadlessLookup& run, const std::function
     const double from = base::RunLoop::main().now();
     if (tick)
         tick();
-    if (!until(run, [&] { return base::RunLoop::main().now() >= from + kAMomentSeconds && quiet(); }))
-        return testing::AssertionFailure() << "answers still awaited a moment after the verdict held";
+    if (!until(run, [&] {
+            return base::RunLoop::main().now() >= from + kAMomentSeconds && quiet() && !DataEngine::Instance().breakDue();
+        }, engine_limits::kRequestLifetime + kPatienceSeconds))
+        return testing::AssertionFailure() << "answers still awaited, or a break still to be told, after the verdict held";
     if (!done())
         return testing::AssertionFailure() << "the verdict held once every answer was in, and no more a moment later";
     return testing::AssertionSuccess();

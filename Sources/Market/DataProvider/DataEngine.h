@@ -1111,6 +1111,9 @@ public:
     // login refused leaves no session, and one answered after its break was told tells it again
     // when the session changed.
     uint64_t breaksTold() const { return m_breaksTold; }
+    // A break still to be told for the connection answering now (its first answers), or told at
+    // a silent login's answer: the screens' catch-up asks for what is missing, once.
+    bool breakDue() const;
     // Where a request asked now stands (AskStand.h); the stand the last break was told for.
     AskStand askStand() const;
     AskStand breakStand() const { return m_breakStand; }
@@ -1131,9 +1134,6 @@ private:
     bool dropScreensRequests();
     static bool carries(const DataBlock& block, int datatype);
     bool silentLoginQueued() const;
-    // A break still to be told for the connection answering now (its first answers), or told at
-    // a silent login's answer: the screens' catch-up asks for what is missing, once.
-    bool breakDue() const;
     uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
     // A silent login sent whose answer has not come: the packet it goes in, and the connection
     // it was handed to (none while it waits in the queue).
@@ -1144,7 +1144,6 @@ private:
     uint64_t m_breakSession { 0 };  // the session the last break's requests carried
     bool m_breakPosted { false };   // told, the screens not yet reached
     bool m_answeringBreak { false }; // the screens are asking again for a break told
-    bool m_hearing { false };       // the socket's bytes are being parsed
     AnswerWait m_breakLogin;
     bool m_holdForLogin { false };  // the login awaited replaces a session: only it is handed
     double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current

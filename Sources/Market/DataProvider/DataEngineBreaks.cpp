@@ -126,7 +126,7 @@ void DataEngine::answerBreak(bool relogin)
 
 bool DataEngine::breakDue() const
 {
-    return !bInit && ((m_hearing && connectionCuts != m_breakConnection) || m_breakLogin.waiting() || m_breakPosted);
+    return !bInit && (connectionCuts != m_breakConnection || m_breakLogin.waiting() || m_breakPosted);
 }
 
 void DataEngine::awaitBreakLogin()

@@ -192,9 +192,7 @@ void DataEngine::parserData()
     if (!parseBytes.empty()) {
         base::log::system("parser Data");
         const uint64_t heardOn = connectionCuts;
-        m_hearing = true;
         procResponse(parseBytes.data(), static_cast<int>(parseBytes.size()), nullptr);
-        m_hearing = false;
         if (connectionCuts == heardOn)
             connectionHeard();
         base::log::moment("answer");
