@@ -7,6 +7,7 @@
 #include "Market/DataProvider/BuySellData.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/FuturesMinuteView.h"
 #include "Market/View/Level2MinView.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/Level2MinViewController.h"
@@ -567,3 +568,122 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     engine().cur_sessionid = 0;
     fnd::Dates::pin(pinned);
 }
+
+namespace {
+
+enum class Road { Tab, Swipe, Return, Turn };
+
+struct RoadCase {
+    const char* name;
+    Road road;
+};
+
+void PrintTo(const RoadCase& r, std::ostream* out) { *out << r.name; }
+
+class FuturesRoads : public testing::TestWithParam<RoadCase> {};
+
+void tickKlinePage()
+{
+    DataEngine& e = engine();
+    e.t3 = 0;
+    e.updatehandleTimer(*e.updatetimer3.get());
+}
+
+} // namespace
+
+// 38 on its K线 page over Monday's open while the broker still serves Friday's close, then turns
+// its day on the open connection; the K-line page's tick brings the new day's quote. The intraday
+// page, reached by each road, never draws Friday's minutes under it, at any frame.
+TEST_P(FuturesRoads, TheIntradayPageNeverDrawsTheDayBeforeUnderTheNewQuote)
+{
+    const RoadCase& road = GetParam();
+    const Case c { "Futures", "IF2612", Page::Futures };
+    const double pinned = fnd::Dates::now();
+    Shown expected;
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:31:00"));
+    ASSERT_TRUE(freshLookup(c, { "--trading-day", kNextDay, "--session-minute", "1" }, expected));
+
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:29:30"));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code,
+                                        withSession({ "--session-minute", "241", "--day-turn-at", "241" }));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    const Shown friday = shown(c, o);
+    ASSERT_NE(friday.price, expected.price);
+    FuturesMinuteViewController* s = o.futures;
+    s->didSelectItem(*s->mToolbar, *s->mToolbar->items()[1]);
+    run.host.finishAnimations();
+    ASSERT_TRUE(until(run, [] { return quiet() && engine().hasKlineBars(); })) << run.sim.errors();
+
+    // The device's open: a tick tells it.
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:30:05"));
+    tickTimer2();
+    tickKlinePage();
+    ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
+    // The broker turns its day on the connection; the K-line page's tick brings its quote.
+    ASSERT_TRUE(run.sim.stepMinute());
+    ASSERT_EQ(run.sim.minute(), 1);
+    tickKlinePage();
+    const auto newQuote = [&] {
+        return engine().securitydynamiclist && engine().securitydynamiclist->getNewPriceStringEx() == expected.price;
+    };
+    ASSERT_TRUE(until(run, [&] { return quiet() && newQuote(); })) << run.sim.errors();
+
+    bool dayBefore = false;
+    const auto watch = [&] {
+        const SecurityMinVal* series = engine().securityminvallist.get();
+        const bool onView = (run.host.topViewController() == s && s->curPage == 0 && s->fminuteView->window())
+            || dynamic_cast<FutureMinuteHViewController*>(run.host.topViewController());
+        if (onView && newQuote() && series && !series->minvallist.empty()
+            && series->minvallist.back().dtime == friday.lastMinute)
+            dayBefore = true;
+    };
+    switch (road.road) {
+    case Road::Tab:
+        s->didSelectItem(*s->mToolbar, *s->mToolbar->items()[0]);
+        break;
+    case Road::Swipe:
+        s->mScrollView->setContentOffset({ 0, 0 }, false);
+        s->scrollViewDidEndDecelerating(*s->mScrollView);
+        break;
+    case Road::Turn: {
+        // Turned on the K线 page: the landscape K-line chart, then its 分时.
+        run.host.rotate(ui::InterfaceOrientationLandscapeRight);
+        run.host.finishAnimations();
+        auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
+        ASSERT_TRUE(kline && kline != s);
+        ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
+        ASSERT_NE(toMinutes, nullptr);
+        run.host.tap(toMinutes);
+        run.host.finishAnimations();
+        ASSERT_NE(dynamic_cast<FutureMinuteHViewController*>(run.host.topViewController()), nullptr);
+        break;
+    }
+    case Road::Return: {
+        // Another screen over it, then back: the page it left was the intraday one.
+        engine().nFuturesMinViewPageNumber = 0;
+        QelViewControllerMgr::Instance().switchCurView(screens::kRankMenu, 0);
+        run.host.finishAnimations();
+        ASSERT_NE(run.host.topViewController(), s);
+        QelViewControllerMgr::Instance().popViewEx(true, screens::kFuturesChart);
+        run.host.finishAnimations();
+        ASSERT_EQ(run.host.topViewController(), s);
+        ASSERT_EQ(s->curPage, 0);
+        break;
+    }
+    }
+    watch();
+    EXPECT_TRUE(until(run, [&] {
+        run.host.step();
+        watch();
+        return quiet() && shown(c, o) == expected;
+    }, 10)) << "shows " << shown(c, o) << "\nfresh " << expected;
+    EXPECT_FALSE(dayBefore) << "Friday's minutes drawn under Monday's quote";
+    engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FuturesRoads,
+                         testing::Values(RoadCase { "Tab", Road::Tab }, RoadCase { "Swipe", Road::Swipe },
+                                         RoadCase { "Return", Road::Return }, RoadCase { "Turn", Road::Turn }),
+                         [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });

@@ -212,8 +212,18 @@ void FuturesMinuteViewController::viewWillAppear(bool animated)
     showTitle();
 }
 
+bool FuturesMinuteViewController::holdsBrokersMinutes()
+{
+    const DataEngine& e = DataEngine::Instance();
+    return e.securityminvallist && !e.securityminvallist->minvallist.empty() && !e.futuresMinutesOutlived();
+}
+
 void FuturesMinuteViewController::showSelfView()
 {
+    // Back on the intraday page with none of the broker's day held (a break or the day's turn
+    // seen on another screen): it is loaded at once, not at the next tick.
+    if (curPage == 0 && DataEngine::Instance().securitystaticlist && !holdsBrokersMinutes())
+        processRefresh(false);
     showTagImageView(curPage);
     sDict[kChartKey] = true;
     sDict[kFiguresKey] = true;
@@ -339,10 +349,12 @@ void FuturesMinuteViewController::didSelectItem(ui::TabBar&, ui::TabBarItem& ite
         curPage = tag - 1;
         DataEngine::Instance().nFuturesMinViewPageNumber = curPage;
         mScrollView->setContentOffset({ curPage * mScrollView->frame().width(), 0 }, true);
-        if (curPage == 0)
+        if (curPage != 0)
+            openPage(curPage);
+        else if (holdsBrokersMinutes())
             showTagImageView(0);  // the chart shows what it holds; a swipe back refreshes it
         else
-            openPage(curPage);
+            openPage(0);  // none of the broker's day held: it is loaded at once
     }
     curBtnTag = tag;
     pageControl->setCurrentPage(curPage);
@@ -394,9 +406,9 @@ void FuturesMinuteViewController::processRefresh(bool full)
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh.
     const bool whole = full || !record || record->code != e.productCode || e.futuresMinutesOutlived();
-    if (!whole && refreshCompleteDay(e, DaySeries::Futures, e.productCode))
+    if (!whole && completeDayTickHandled(e, DaySeries::Futures, e.productCode))
         return;
-    if (!full && hurryDayOnItsWay(e, DaySeries::Futures))
+    if (!full && dayOnItsWayTickHandled(e, DaySeries::Futures))
         return;
     if (whole && fitsRequest(e.productCode))
         noteWholeAsk();

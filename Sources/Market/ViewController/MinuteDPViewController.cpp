@@ -332,7 +332,7 @@ void MinuteDPViewController::processRefresh(bool full)
     // session runs (the quote then tells when the broker turns its day).
     full = full || e.minutesOutlived();
     const std::string code = e.stk_code;
-    if (!full && refreshCompleteDay(e, DaySeries::Minutes, code))
+    if (!full && completeDayTickHandled(e, DaySeries::Minutes, code))
         return;
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
@@ -372,7 +372,7 @@ void MinuteDPViewController::responseUpdate(void* timer)
     if (!isviewupdate)
         return;
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        if (!hurryDayOnItsWay(e))
+        if (!dayOnItsWayTickHandled(e))
             processRefresh(false);
         return;
     }
