@@ -224,6 +224,31 @@ TEST_F(Securities, AnIncrementOfAnotherDayIsNotPiecedOntoTheDayHeld)
     EXPECT_TRUE(engine->futuresMinutesOutlived());
 }
 
+// A contract's quote whose day's volume fell below the last one's (on the same connection) is of
+// the broker's next day, whatever the device's clock says: the minutes held, of the day before,
+// are not kept under it.
+TEST_F(Securities, AQuoteWhoseDaysVolumeFellDropsTheMinutesHeld)
+{
+    const auto quote = [&](int32_t volume) {
+        Bytes d;
+        put8(d, 0);
+        for (int32_t v : { 4127, 4100, 4130, 4090, volume, 100, 50, 1, 4110 })
+            put32(d, v);
+        put16(d, 0);
+        put16(d, 0);
+        deliver(answer(0x3B, 2940, d));
+    };
+    engine->__ctag = 0x3B;
+    quote(90000);
+    deliver(answer(0x3B, 2942, minutesAnswer(0, 100, 930)));
+    ASSERT_TRUE(engine->securityminvallist);
+    quote(90500);
+    ASSERT_TRUE(engine->securityminvallist) << "the day goes on";
+    EXPECT_FALSE(engine->futuresMinutesOutlived());
+    quote(878);
+    EXPECT_EQ(engine->securityminvallist, nullptr) << "the day before under the next day's quote";
+}
+
 TEST_F(Securities, StaticDynamicCategoriesListAndSearch)
 {
     engine->historystocklist = { "SH600000" };

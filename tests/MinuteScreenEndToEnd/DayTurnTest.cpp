@@ -576,6 +576,7 @@ enum class Road { Tab, Swipe, Return, Turn };
 struct RoadCase {
     const char* name;
     Road road;
+    bool open;  // the device's clock passes the session's open before the broker turns
 };
 
 void PrintTo(const RoadCase& r, std::ostream* out) { *out << r.name; }
@@ -615,8 +616,9 @@ TEST_P(FuturesRoads, TheIntradayPageNeverDrawsTheDayBeforeUnderTheNewQuote)
     run.host.finishAnimations();
     ASSERT_TRUE(until(run, [] { return quiet() && engine().hasKlineBars(); })) << run.sim.errors();
 
-    // The device's open: a tick tells it.
-    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:30:05"));
+    // The device's open, which a tick tells; or not yet, the broker's turn told by nothing else
+    // than its quote.
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + (road.open ? " 09:30:05" : " 09:29:40")));
     tickTimer2();
     tickKlinePage();
     ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
@@ -684,6 +686,10 @@ TEST_P(FuturesRoads, TheIntradayPageNeverDrawsTheDayBeforeUnderTheNewQuote)
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FuturesRoads,
-                         testing::Values(RoadCase { "Tab", Road::Tab }, RoadCase { "Swipe", Road::Swipe },
-                                         RoadCase { "Return", Road::Return }, RoadCase { "Turn", Road::Turn }),
+                         testing::Values(RoadCase { "Tab", Road::Tab, true }, RoadCase { "Swipe", Road::Swipe, true },
+                                         RoadCase { "Return", Road::Return, true }, RoadCase { "Turn", Road::Turn, true },
+                                         RoadCase { "TabBeforeTheOpen", Road::Tab, false },
+                                         RoadCase { "SwipeBeforeTheOpen", Road::Swipe, false },
+                                         RoadCase { "ReturnBeforeTheOpen", Road::Return, false },
+                                         RoadCase { "TurnBeforeTheOpen", Road::Turn, false }),
                          [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
