@@ -15,6 +15,13 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
     e.requestMinute(code);
 }
 
+bool holdsBrokersDay(const DataEngine& e, DaySeries series)
+{
+    if (series == DaySeries::Futures)
+        return e.securityminvallist && !e.securityminvallist->minvallist.empty() && !e.futuresMinutesOutlived();
+    return e.hasMinuteData() && !e.minutesOutlived();
+}
+
 bool completeDayTickHandled(DataEngine& e, DaySeries series, const std::string& code)
 {
     const bool futures = series == DaySeries::Futures;

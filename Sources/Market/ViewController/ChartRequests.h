@@ -8,6 +8,9 @@ class DataEngine;
 // The intraday day a screen shows: a stock's or an index's minutes, or a contract's.
 enum class DaySeries { Minutes, Futures };
 
+// Minutes are held, of a day still the broker's: what an intraday page shown again (a tab, a
+// return, a turn of the phone) draws at once; without them it asks for the day.
+bool holdsBrokersDay(const DataEngine& e, DaySeries series);
 // The day's minutes of code: only the new ones while some are held (unless full), else all of
 // them, the information-mine times first when withInfoMine and the list has them.
 void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfoMine);

@@ -50,7 +50,7 @@ MinuteCursorView* FutureMinuteHViewController::chartView() const
 
 bool FutureMinuteHViewController::holdsMinutes() const
 {
-    return FuturesMinuteViewController::holdsBrokersMinutes();
+    return holdsBrokersDay(DataEngine::Instance(), DaySeries::Futures);
 }
 
 void FutureMinuteHViewController::processRefresh(bool full)

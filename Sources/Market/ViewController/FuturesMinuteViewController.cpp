@@ -212,17 +212,11 @@ void FuturesMinuteViewController::viewWillAppear(bool animated)
     showTitle();
 }
 
-bool FuturesMinuteViewController::holdsBrokersMinutes()
-{
-    const DataEngine& e = DataEngine::Instance();
-    return e.securityminvallist && !e.securityminvallist->minvallist.empty() && !e.futuresMinutesOutlived();
-}
-
 void FuturesMinuteViewController::showSelfView()
 {
     // Back on the intraday page with none of the broker's day held (a break or the day's turn
     // seen on another screen): it is loaded at once, not at the next tick.
-    if (curPage == 0 && DataEngine::Instance().securitystaticlist && !holdsBrokersMinutes())
+    if (curPage == 0 && DataEngine::Instance().securitystaticlist && !holdsBrokersDay(DataEngine::Instance(), DaySeries::Futures))
         processRefresh(false);
     showTagImageView(curPage);
     sDict[kChartKey] = true;
@@ -351,7 +345,7 @@ void FuturesMinuteViewController::didSelectItem(ui::TabBar&, ui::TabBarItem& ite
         mScrollView->setContentOffset({ curPage * mScrollView->frame().width(), 0 }, true);
         if (curPage != 0)
             openPage(curPage);
-        else if (holdsBrokersMinutes())
+        else if (holdsBrokersDay(DataEngine::Instance(), DaySeries::Futures))
             showTagImageView(0);  // the chart shows what it holds; a swipe back refreshes it
         else
             openPage(0);  // none of the broker's day held: it is loaded at once

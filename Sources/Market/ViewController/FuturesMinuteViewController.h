@@ -62,8 +62,6 @@ public:
     // minutes after the held ones, or (whole, or none held) its static data, quote and every
     // minute; the index quotes when they are due. Nothing for a code a request cannot carry.
     static void sendMinuteBatch(bool whole);
-    // Minutes are held, of a day still the broker's.
-    static bool holdsBrokersMinutes();
 
     void didSelectItem(ui::TabBar& bar, ui::TabBarItem& item) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;

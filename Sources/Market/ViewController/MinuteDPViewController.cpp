@@ -231,6 +231,10 @@ void MinuteDPViewController::viewWillAppear(bool animated)
 
 void MinuteDPViewController::showSelfView()
 {
+    // As the stock screen: the intraday page shown again loads the broker's day when none is held.
+    DataEngine& e = DataEngine::Instance();
+    if (curPage == 0 && e.securitystaticlist && !holdsBrokersDay(e, DaySeries::Minutes) && !dayOnItsWayTickHandled(e))
+        processRefresh(false);
     showTagImageView(curPage);
     if (ui::NavigationController* navigation = navigationController())
         navigation->setNavigationBarHidden(false);

@@ -61,8 +61,7 @@ MinuteCursorView* MinuteHorizontalViewController::chartView() const
 
 bool MinuteHorizontalViewController::holdsMinutes() const
 {
-    const DataEngine& e = DataEngine::Instance();
-    return e.stk_minute != nullptr && !e.minutesOutlived();
+    return holdsBrokersDay(DataEngine::Instance(), DaySeries::Minutes);
 }
 
 void MinuteHorizontalViewController::removeSelfView()
