@@ -251,7 +251,8 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
         return;
     }
 
-    if (std::optional<ListAskOut>& out = m_listAskOut[id > kMemberListFrom]; out && (out->page[0] | out->page[1] << 8) == id)
+    std::optional<ListAskOut>& out = m_listAskOut[id > kMemberListFrom];
+    if (out && (out->page[0] | out->page[1] << 8) == id)
         out.reset();
     if (id > kMemberListFrom) {
         base::log::system("--解析板块列表--");

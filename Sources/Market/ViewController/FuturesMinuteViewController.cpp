@@ -216,7 +216,8 @@ void FuturesMinuteViewController::showSelfView()
 {
     // Back on the intraday page with none of the broker's day held (a break or the day's turn
     // seen on another screen): it is loaded at once, not at the next tick.
-    if (curPage == 0 && DataEngine::Instance().securitystaticlist && !holdsBrokersDay(DataEngine::Instance(), DaySeries::Futures))
+    const DataEngine& e = DataEngine::Instance();
+    if (curPage == 0 && e.securitystaticlist && !holdsBrokersDay(e, DaySeries::Futures))
         processRefresh(false);
     showTagImageView(curPage);
     sDict[kChartKey] = true;
