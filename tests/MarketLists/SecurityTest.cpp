@@ -164,6 +164,91 @@ TEST_F(Securities, MinuteSeriesMerges)
     EXPECT_EQ(engine->securityminvallist->minvallist[1].position, 77);
 }
 
+// Incremental minute answers over 100 minutes held (times 0 to 99), placed by their minutes'
+// times: the series' times rise whatever the answer, and no held minute is written over by one
+// of another time.
+TEST_F(Securities, IncrementalMinutesArePlacedByTheirTimes)
+{
+    struct Case {
+        const char* name;
+        int16_t pos;
+        int count;
+        int32_t firstTime;
+        size_t held;          // minutes held after it
+        int32_t lastTime;     // the last one's time
+        bool replacedTheLast; // minute 99 took the answer's values
+    };
+    const Case cases[] = {
+        { "InPlace", 99, 3, 99, 102, 101, true },
+        { "Overlapping", 97, 5, 97, 102, 101, true },
+        { "AfterTheLast", 100, 2, 100, 102, 101, false },
+        { "LateToAnEarlierAsk", 95, 3, 95, 100, 99, false },
+        { "PositionTooEarlyForItsTimes", 1, 3, 1000, 100, 99, false },
+        { "PositionTooLateForItsTimes", 100, 3, 99, 100, 99, false },
+        { "Hole", 101, 3, 101, 100, 99, false },
+        { "PositionPastTheEnd", 120, 3, 100, 100, 99, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->__ctag = 0x3B;
+        deliver(answer(0x3B, 2942, minutesAnswer(0, 100, 0)));
+        ASSERT_TRUE(engine->securityminvallist);
+        deliver(answer(0x7B, 2942, minutesAnswer(c.pos, c.count, c.firstTime)));
+        ASSERT_TRUE(engine->securityminvallist);
+        const auto& mins = engine->securityminvallist->minvallist;
+        EXPECT_EQ(mins.size(), c.held);
+        for (size_t i = 1; i < mins.size(); ++i)
+            ASSERT_LT(mins[i - 1].dtime, mins[i].dtime) << "at " << i;
+        for (size_t i = 0; i < std::min<size_t>(99, mins.size()); ++i)
+            EXPECT_EQ(mins[i].dtime, int32_t(i));
+        if (!mins.empty()) {
+            EXPECT_EQ(mins.back().dtime, c.lastTime);
+        }
+        ASSERT_GE(mins.size(), 100u);
+        EXPECT_EQ(mins[99].newprice != 2000 + 99, c.replacedTheLast);
+    }
+}
+
+// An increment whose first minute comes before the held one at its position is of another day
+// (the broker started its day over): nothing of it is pieced onto the day held, which is no
+// longer the broker's, so that the next refresh loads the day whole.
+TEST_F(Securities, AnIncrementOfAnotherDayIsNotPiecedOntoTheDayHeld)
+{
+    engine->__ctag = 0x3B;
+    deliver(answer(0x3B, 2942, minutesAnswer(0, 100, 930)));
+    ASSERT_FALSE(engine->futuresMinutesOutlived());
+    deliver(answer(0x7B, 2942, minutesAnswer(99, 2, 930)));
+    ASSERT_TRUE(engine->securityminvallist);
+    EXPECT_EQ(engine->securityminvallist->minvallist.size(), 100u);
+    EXPECT_EQ(engine->securityminvallist->minvallist.back().dtime, 1029);
+    EXPECT_TRUE(engine->futuresMinutesOutlived());
+}
+
+// A contract's quote whose day's volume fell below the last one's (on the same connection) is of
+// the broker's next day, whatever the device's clock says: the minutes held, of the day before,
+// are not kept under it.
+TEST_F(Securities, AQuoteWhoseDaysVolumeFellDropsTheMinutesHeld)
+{
+    const auto quote = [&](int32_t volume) {
+        Bytes d;
+        put8(d, 0);
+        for (int32_t v : { 4127, 4100, 4130, 4090, volume, 100, 50, 1, 4110 })
+            put32(d, v);
+        put16(d, 0);
+        put16(d, 0);
+        deliver(answer(0x3B, 2940, d));
+    };
+    engine->__ctag = 0x3B;
+    quote(90000);
+    deliver(answer(0x3B, 2942, minutesAnswer(0, 100, 930)));
+    ASSERT_TRUE(engine->securityminvallist);
+    quote(90500);
+    ASSERT_TRUE(engine->securityminvallist) << "the day goes on";
+    EXPECT_FALSE(engine->futuresMinutesOutlived());
+    quote(878);
+    EXPECT_EQ(engine->securityminvallist, nullptr) << "the day before under the next day's quote";
+}
+
 TEST_F(Securities, StaticDynamicCategoriesListAndSearch)
 {
     engine->historystocklist = { "SH600000" };

@@ -7,6 +7,7 @@
 #include "Market/DataProvider/BuySellData.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/DataProvider/Stkdynamic.h"
+#include "Market/View/FuturesMinuteView.h"
 #include "Market/View/Level2MinView.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/Level2MinViewController.h"
@@ -567,3 +568,265 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     engine().cur_sessionid = 0;
     fnd::Dates::pin(pinned);
 }
+
+namespace {
+
+enum class Road { Tab, Swipe, Return, Turn };
+
+struct RoadCase {
+    const char* name;
+    Road road;
+    bool open;  // the device's clock passes the session's open before the broker turns
+};
+
+void PrintTo(const RoadCase& r, std::ostream* out) { *out << r.name; }
+
+class FuturesRoads : public testing::TestWithParam<RoadCase> {};
+
+void tickKlinePage()
+{
+    DataEngine& e = engine();
+    e.t3 = 0;
+    e.updatehandleTimer(*e.updatetimer3.get());
+}
+
+} // namespace
+
+// 38 on its K线 page over Monday's open while the broker still serves Friday's close, then turns
+// its day on the open connection; the K-line page's tick brings the new day's quote. The intraday
+// page, reached by each road, never draws Friday's minutes under it, at any frame.
+TEST_P(FuturesRoads, TheIntradayPageNeverDrawsTheDayBeforeUnderTheNewQuote)
+{
+    const RoadCase& road = GetParam();
+    const Case c { "Futures", "IF2612", Page::Futures };
+    const double pinned = fnd::Dates::now();
+    Shown expected;
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:31:00"));
+    ASSERT_TRUE(freshLookup(c, { "--trading-day", kNextDay, "--session-minute", "1" }, expected));
+
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:29:30"));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code,
+                                        withSession({ "--session-minute", "241", "--day-turn-at", "241" }));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    const Shown friday = shown(c, o);
+    ASSERT_NE(friday.price, expected.price);
+    FuturesMinuteViewController* s = o.futures;
+    s->didSelectItem(*s->mToolbar, *s->mToolbar->items()[1]);
+    run.host.finishAnimations();
+    ASSERT_TRUE(until(run, [] { return quiet() && engine().hasKlineBars(); })) << run.sim.errors();
+
+    // The device's open, which a tick tells; or not yet, the broker's turn told by nothing else
+    // than its quote.
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + (road.open ? " 09:30:05" : " 09:29:40")));
+    tickTimer2();
+    tickKlinePage();
+    ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
+    // The broker turns its day on the connection; the K-line page's tick brings its quote.
+    ASSERT_TRUE(run.sim.stepMinute());
+    ASSERT_EQ(run.sim.minute(), 1);
+    tickKlinePage();
+    const auto newQuote = [&] {
+        return engine().securitydynamiclist && engine().securitydynamiclist->getNewPriceStringEx() == expected.price;
+    };
+    ASSERT_TRUE(until(run, [&] { return quiet() && newQuote(); })) << run.sim.errors();
+
+    bool dayBefore = false;
+    const auto watch = [&] {
+        const SecurityMinVal* series = engine().securityminvallist.get();
+        const bool onView = (run.host.topViewController() == s && s->curPage == 0 && s->fminuteView->window())
+            || dynamic_cast<FutureMinuteHViewController*>(run.host.topViewController());
+        if (onView && newQuote() && series && !series->minvallist.empty()
+            && series->minvallist.back().dtime == friday.lastMinute)
+            dayBefore = true;
+    };
+    switch (road.road) {
+    case Road::Tab:
+        s->didSelectItem(*s->mToolbar, *s->mToolbar->items()[0]);
+        break;
+    case Road::Swipe:
+        s->mScrollView->setContentOffset({ 0, 0 }, false);
+        s->scrollViewDidEndDecelerating(*s->mScrollView);
+        break;
+    case Road::Turn: {
+        // Turned on the K线 page: the landscape K-line chart, then its 分时.
+        run.host.rotate(ui::InterfaceOrientationLandscapeRight);
+        run.host.finishAnimations();
+        auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
+        ASSERT_TRUE(kline && kline != s);
+        ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
+        ASSERT_NE(toMinutes, nullptr);
+        run.host.tap(toMinutes);
+        run.host.finishAnimations();
+        ASSERT_NE(dynamic_cast<FutureMinuteHViewController*>(run.host.topViewController()), nullptr);
+        break;
+    }
+    case Road::Return: {
+        // Another screen over it, then back: the page it left was the intraday one.
+        engine().nFuturesMinViewPageNumber = 0;
+        QelViewControllerMgr::Instance().switchCurView(screens::kRankMenu, 0);
+        run.host.finishAnimations();
+        ASSERT_NE(run.host.topViewController(), s);
+        QelViewControllerMgr::Instance().popViewEx(true, screens::kFuturesChart);
+        run.host.finishAnimations();
+        ASSERT_EQ(run.host.topViewController(), s);
+        ASSERT_EQ(s->curPage, 0);
+        break;
+    }
+    }
+    watch();
+    EXPECT_TRUE(until(run, [&] {
+        run.host.step();
+        watch();
+        return quiet() && shown(c, o) == expected;
+    }, 10)) << "shows " << shown(c, o) << "\nfresh " << expected;
+    EXPECT_FALSE(dayBefore) << "Friday's minutes drawn under Monday's quote";
+    engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FuturesRoads,
+                         testing::Values(RoadCase { "Tab", Road::Tab, true }, RoadCase { "Swipe", Road::Swipe, true },
+                                         RoadCase { "Return", Road::Return, true }, RoadCase { "Turn", Road::Turn, true },
+                                         RoadCase { "TabBeforeTheOpen", Road::Tab, false },
+                                         RoadCase { "SwipeBeforeTheOpen", Road::Swipe, false },
+                                         RoadCase { "ReturnBeforeTheOpen", Road::Return, false },
+                                         RoadCase { "TurnBeforeTheOpen", Road::Turn, false }),
+                         [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct StockRoadCase {
+    const char* name;
+    Case screen;
+    Road road;
+    bool open;  // the device's clock passes the session's open before the broker turns
+};
+
+void PrintTo(const StockRoadCase& r, std::ostream* out) { *out << r.name; }
+
+class StockRoads : public testing::TestWithParam<StockRoadCase> {};
+
+// What the intraday chart shows of the day: the quote and the minutes.
+bool sameDay(const Shown& a, const Shown& b)
+{
+    return a.price == b.price && a.minutes == b.minutes && a.lastMinute == b.lastMinute;
+}
+
+} // namespace
+
+// 12 and 13 on their K线 page over Monday's open (or before it) while the broker still serves
+// Friday's close, then turns its day on the open connection; the K-line page's tick brings the
+// new day's quote. The intraday chart, reached by a swipe, a return from another screen or the
+// phone turned (the landscape K-line chart, then its 分时), never draws Friday's minutes under
+// it, at any frame, and shows the new day as a fresh lookup does without a tick.
+TEST_P(StockRoads, TheIntradayChartNeverDrawsTheDayBeforeUnderTheNewQuote)
+{
+    const StockRoadCase& road = GetParam();
+    const Case& c = road.screen;
+    const bool index = c.page == Page::IndexChart;
+    const double pinned = fnd::Dates::now();
+    Shown expected;
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:31:00"));
+    ASSERT_TRUE(freshLookup(c, { "--trading-day", kNextDay, "--session-minute", "1" }, expected));
+
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + " 09:29:30"));
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code,
+                                        withSession({ "--session-minute", "241", "--day-turn-at", "241" }));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    const Shown friday = shown(c, o);
+    ASSERT_NE(friday.price, expected.price);
+    ViewBaseController* screen = index ? static_cast<ViewBaseController*>(o.index) : o.stock;
+    ui::ScrollView* pages = index ? o.index->mScrollView : o.stock->mScrollView;
+    const auto page = [&] { return index ? o.index->curPage : o.stock->curPage; };
+    const auto swipeTo = [&](int to) {
+        pages->setContentOffset({ to * pages->frame().width(), 0 }, false);
+        if (index)
+            o.index->scrollViewDidEndDecelerating(*pages);
+        else
+            o.stock->scrollViewDidEndDecelerating(*pages);
+    };
+    swipeTo(1);
+    ASSERT_EQ(page(), 1);
+    ASSERT_TRUE(until(run, [] { return quiet() && engine().hasKlineBars(); })) << run.sim.errors();
+
+    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + (road.open ? " 09:30:05" : " 09:29:40")));
+    tickTimer2();
+    tickKlinePage();
+    ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
+    ASSERT_TRUE(run.sim.stepMinute());
+    ASSERT_EQ(run.sim.minute(), 1);
+    tickKlinePage();
+    const auto newQuote = [&] { return engine().stk_dynamic && engine().stk_dynamic->getNewPriceStringEx() == expected.price; };
+    ASSERT_TRUE(until(run, [&] { return quiet() && newQuote(); })) << run.sim.errors();
+
+    bool dayBefore = false;
+    const auto watch = [&] {
+        ui::ViewController* top = run.host.topViewController();
+        const bool onView = (top == screen && page() == 0) || dynamic_cast<MinuteHorizontalViewController*>(top);
+        const StkMinute* held = engine().stk_minute.get();
+        if (onView && newQuote() && held && !held->mins.empty() && held->mins.back().time == friday.lastMinute)
+            dayBefore = true;
+    };
+    switch (road.road) {
+    case Road::Swipe:
+        swipeTo(0);
+        break;
+    case Road::Return:
+        // The page it was left on: the intraday one.
+        engine().nMinViewPageNumber = 0;
+        QelViewControllerMgr::Instance().switchCurView(screens::kRankMenu, 0);
+        run.host.finishAnimations();
+        ASSERT_NE(run.host.topViewController(), screen);
+        QelViewControllerMgr::Instance().popViewEx(true, index ? screens::kIndex : screens::kStock);
+        run.host.finishAnimations();
+        ASSERT_EQ(run.host.topViewController(), screen);
+        ASSERT_EQ(page(), 0);
+        break;
+    case Road::Turn: {
+        run.host.rotate(ui::InterfaceOrientationLandscapeRight);
+        run.host.finishAnimations();
+        auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
+        ASSERT_TRUE(kline && kline != screen);
+        ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
+        ASSERT_NE(toMinutes, nullptr);
+        run.host.tap(toMinutes);
+        run.host.finishAnimations();
+        ASSERT_NE(dynamic_cast<MinuteHorizontalViewController*>(run.host.topViewController()), nullptr);
+        break;
+    }
+    case Road::Tab:
+        FAIL() << "the stock screens' pages have no tabs";
+    }
+    watch();
+    EXPECT_TRUE(until(run, [&] {
+        run.host.step();
+        watch();
+        return quiet() && sameDay(shown(c, o), expected);
+    }, 10)) << "shows " << shown(c, o) << "\nfresh " << expected;
+    EXPECT_FALSE(dayBefore) << "Friday's minutes drawn under Monday's quote";
+    engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
+}
+
+namespace {
+
+const Case kStock { "Stock", "SH600103", Page::Chart };
+const Case kIndex { "Index", "SZ399001", Page::IndexChart };
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, StockRoads,
+    testing::Values(StockRoadCase { "StockSwipe", kStock, Road::Swipe, true },
+                    StockRoadCase { "StockReturn", kStock, Road::Return, true },
+                    StockRoadCase { "StockTurn", kStock, Road::Turn, true },
+                    StockRoadCase { "StockSwipeBeforeTheOpen", kStock, Road::Swipe, false },
+                    StockRoadCase { "StockReturnBeforeTheOpen", kStock, Road::Return, false },
+                    StockRoadCase { "StockTurnBeforeTheOpen", kStock, Road::Turn, false },
+                    StockRoadCase { "IndexSwipe", kIndex, Road::Swipe, true },
+                    StockRoadCase { "IndexReturn", kIndex, Road::Return, true },
+                    StockRoadCase { "IndexSwipeBeforeTheOpen", kIndex, Road::Swipe, false },
+                    StockRoadCase { "IndexReturnBeforeTheOpen", kIndex, Road::Return, false }),
+    [](const testing::TestParamInfo<StockRoadCase>& info) { return std::string(info.param.name); });

@@ -40,6 +40,7 @@
 #include "tests/Support/DemoSubscriber.h"
 #include "tests/Support/DrawnOps.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/KeptSends.h"
 #include "tests/Support/ListGestures.h"
 #include "tests/Support/MarketBreaks.h"
 
@@ -348,6 +349,28 @@ const Screen kSectorList { "SectorList", "SH600103",
                                    : std::string();
                            } };
 
+// The sector list's own refresh tick, due at once.
+void tickList()
+{
+    DataEngine& e = engine();
+    e.t1 = 0;
+    e.updatehandleTimer(*e.updatetimer1.get());
+}
+
+// The same, with no overview screen beneath: the ranking screen it was opened from taken out of
+// the stack (as after the home screen's shortcuts), so that only the sector list asks at a break.
+const Screen kSectorListAlone { "SectorListAlone", "SH600103",
+                                [](HeadlessLookup& run) {
+                                    if (!kSectorList.open(run))
+                                        return false;
+                                    ui::NavigationController* stack = run.app->NavController();
+                                    std::vector<ui::ViewController*> kept { stack->viewControllers().front(), sectorScreen() };
+                                    stack->setViewControllers(kept);
+                                    run.host.finishAnimations();
+                                    return top(run) == sectorScreen() && stack->viewControllers().size() == 2;
+                                },
+                                kSectorList.shown, tickList };
+
 Level2MinView* capitalChart() { return stockScreen()->l2C->l2minuteView; }
 
 // The intraday screen's Level2 button, then "资金流向", its lower pane tapped on to the series
@@ -534,7 +557,8 @@ INSTANTIATE_TEST_SUITE_P(WithinTheDay, ScreenBreaks,
 // What the user chose or was shown as a copy stays the broker's now across every kind of break:
 // the sector's own row, the capital-flow pane's series, the contribution list's place.
 INSTANTIATE_TEST_SUITE_P(KeptAndCopied, ScreenBreaks,
-                         testing::Combine(testing::Values(kSectorList, kPaneOrderCounts, kPaneVolumes, kContributionPlace),
+                         testing::Combine(testing::Values(kSectorList, kSectorListAlone, kPaneOrderCounts, kPaneVolumes,
+                                                          kContributionPlace),
                                           testing::Values(kCut, kRestart, kRestartSameDay, kSleep, testing_support::kDayTurn)),
                          caseName);
 
@@ -603,3 +627,76 @@ TEST(IndexAfterNextDayRestart, QuoteChosenRightAfterTheBreakDrawsTheNewDay)
     EXPECT_EQ(other, "") << "a moment with the day the broker left drawn";
 }
 
+
+namespace {
+
+// The overview page (105) and the sector's members (above 200) among the list requests sent.
+struct ListAsks {
+    int overview { 0 }, members { 0 };
+};
+
+ListAsks listAsks(const testing_support::KeptSends& sends)
+{
+    ListAsks asks;
+    for (const testing_support::SentRequest& r : sends.requests())
+        if (r.type == 2955 && r.payload.size() >= 2) {
+            const int row = r.payload[0] | r.payload[1] << 8;
+            asks.overview += row == 105;
+            asks.members += row > 200;
+        }
+    return asks;
+}
+
+class SectorRowTurns : public testing::TestWithParam<Screen> {};
+
+} // namespace
+
+// The broker turns its day on the open connection while the device's clock says nothing (it
+// stands at Friday's close): only the lists' ticks ask. The sector's own row follows as its
+// members do, each tick asking the overview and the members once; a break (a new connection)
+// asks each once too, with the ranking screen beneath or without.
+TEST_P(SectorRowTurns, TheSectorsRowIsTheBrokersNowAsItsMembersAre)
+{
+    const Screen& s = GetParam();
+    const std::vector<std::string> monday { "--trading-day", testing_support::kNextDay, "--session-minute",
+                                            testing_support::kNextDayMinute };
+    std::string expected;
+    {
+        HeadlessLookup fresh(QEL_SIM_PATH, s.code, monday);
+        ASSERT_TRUE(openLoaded(fresh, s)) << fresh.sim.errors();
+        expected = s.shown();
+    }
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
+    HeadlessLookup run(QEL_SIM_PATH, s.code, { "--session-minute", "241", "--day-turn-at", "241" });
+    ASSERT_TRUE(openLoaded(run, s)) << run.sim.errors();
+    ASSERT_NE(s.shown(), expected);
+    const uint64_t told = engine().breaksTold();
+
+    // Over the night, and on to Monday's minute the fresh qel-sim stands at.
+    for (int turned = 0; turned < 2 || run.sim.minute() < std::stoi(testing_support::kNextDayMinute); ++turned)
+        ASSERT_TRUE(run.sim.stepMinute()) << run.sim.errors();
+    testing_support::KeptSends sends(engine());
+    tickList();
+    // The first list answer clears what is out of its kind: the members' may come in a later pass.
+    EXPECT_TRUE(until(run, [&] { return quiet() && s.shown() == expected; }))
+        << "one tick after the turn: " << s.shown() << "\nfresh " << expected;
+    EXPECT_EQ(engine().breaksTold(), told) << "nothing told the turn";
+    const ListAsks tick = listAsks(sends);
+    EXPECT_EQ(tick.overview, 1);
+    EXPECT_EQ(tick.members, 1);
+
+    // A wake from sleep (a new connection): the break asks each once, whatever lies beneath.
+    sends.clear();
+    base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
+    ASSERT_TRUE(testing_support::settles(run, [&] { return engine().breaksTold() > told && s.shown() == expected; }))
+        << "shows " << s.shown() << "\nfresh " << expected;
+    EXPECT_EQ(engine().breaksTold(), told + 1);
+    const ListAsks onBreak = listAsks(sends);
+    EXPECT_EQ(onBreak.overview, 1) << "the overview asked once for the break";
+    EXPECT_EQ(onBreak.members, 1) << "the members asked once for the break";
+    fnd::Dates::pin(pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheOpenConnection, SectorRowTurns, testing::Values(kSectorList, kSectorListAlone),
+                         [](const testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });

@@ -15,6 +15,8 @@ class SectorScreenTest : public RankScreenTest {
 protected:
     static constexpr int kSector = 301;
     static constexpr int kMemberMask = 129;
+    // The overview page the sector was tapped on, asked again with the members.
+    inline static const ListAsk kOverviewAsk { 105, 17, 1, 0, 0, 20 };
 
     PlantListViewController& sectorScreen()
     {
@@ -28,14 +30,20 @@ protected:
     {
         open(screens::kSectorMenu, 105);
         engine().requestStockList(105, 17, 1, 0, 0, 20);
+        feedOverview(1000);
+        StubNet::reset();
+        tapListRow(*ranking().list(), 1);
+    }
+    // The overview page's answer, "银行" (list 301) in its second row at price.
+    void feedOverview(int price)
+    {
         std::vector<WireRow> rows = wireRows(3);
         rows[1].code = "BK0301";
         rows[1].name = "银行";
         rows[1].type = 0;
         rows[1].pid = kSector;
+        rows[1].price = price;
         feedList(105, 17, 3, rows);
-        StubNet::reset();
-        tapListRow(*ranking().list(), 1);
     }
     // The members answer of a sector of total stocks from position pos.
     void feedMembers(int total, int pos, int row = kSector)

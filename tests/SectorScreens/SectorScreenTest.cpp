@@ -107,8 +107,8 @@ TEST_F(SectorScreenTest, TheRefreshTimerAsksAgainWhenDueWithTheIndexAlong)
         std::vector<std::vector<int>> packets;
     };
     const Case cases[] = {
-        { "due", true, true, false, false, t1 + 0.5, { { 2955 } } },
-        { "due with the index", true, true, false, true, t1 + 0.5, { { 2955, kIndexSummary } } },
+        { "due", true, true, false, false, t1 + 0.5, { { 2955 }, { 2955 } } },
+        { "due with the index", true, true, false, true, t1 + 0.5, { { 2955 }, { 2955 }, { kIndexSummary } } },
         { "interval not passed", true, true, false, true, t1, {} },
         { "another timer", false, true, false, false, t1 + 0.5, {} },
         { "hidden", true, false, false, false, t1 + 0.5, {} },
@@ -126,7 +126,7 @@ TEST_F(SectorScreenTest, TheRefreshTimerAsksAgainWhenDueWithTheIndexAlong)
         members().responseUpdate((c.timerOne ? engine().updatetimer1 : engine().updatetimer2).get());
         EXPECT_EQ(packetTypes(), c.packets);
         if (!c.packets.empty()) {
-            EXPECT_EQ(asks(), (std::vector<ListAsk> { { kSector, kMemberMask, 1, 0, 19, 19 } }));
+            EXPECT_EQ(asks(), (std::vector<ListAsk> { kOverviewAsk, { kSector, kMemberMask, 1, 0, 19, 19 } }));
             EXPECT_FALSE(engine().isRequestIndexInfo);
             EXPECT_EQ(StubNet::cancelCalls, 0);
         } else {
@@ -235,7 +235,7 @@ TEST_F(SectorScreenTest, StripButtonsRefreshOrOpenTheWatchList)
     showMembers(45, 19);
     sectorScreen().savDistance = 0;
     tap(stripButton(sectorScreen(), PlantListViewController::kRefreshButton));
-    EXPECT_EQ(asks(), (std::vector<ListAsk> { { kSector, kMemberMask, 1, 0, 19, 19 } }));
+    EXPECT_EQ(asks(), (std::vector<ListAsk> { kOverviewAsk, { kSector, kMemberMask, 1, 0, 19, 19 } }));
     EXPECT_EQ(StubNet::cancelCalls, 0);
     EXPECT_EQ(sectorScreen().savDistance, base::RunLoop::main().now());
 
@@ -243,7 +243,7 @@ TEST_F(SectorScreenTest, StripButtonsRefreshOrOpenTheWatchList)
     engine().planklist.clear();
     StubNet::reset();
     tap(stripButton(sectorScreen(), PlantListViewController::kRefreshButton));
-    EXPECT_EQ(asks(), (std::vector<ListAsk> { { kSector, kMemberMask, 1, 0, 0, 19 } }));
+    EXPECT_EQ(asks(), (std::vector<ListAsk> { kOverviewAsk, { kSector, kMemberMask, 1, 0, 0, 19 } }));
 
     StubNet::reset();
     tap(stripButton(sectorScreen(), PlantListViewController::kWatchButton));
@@ -260,14 +260,15 @@ TEST_F(SectorScreenTest, ARefreshPastTheEndOfASectorThatShrankAsksForItsLastPage
     EXPECT_EQ(sectorScreen().titleC->titleStr(), "银行 5 / 5");
     tap(stripButton(sectorScreen(), PlantListViewController::kRefreshButton));
     feedMembers(50, 76);
-    EXPECT_EQ(asks(), (std::vector<ListAsk> { { kSector, kMemberMask, 1, 0, 76, 19 }, { kSector, kMemberMask, 1, 0, 38, 19 } }));
+    EXPECT_EQ(asks(), (std::vector<ListAsk> { kOverviewAsk, { kSector, kMemberMask, 1, 0, 76, 19 }, kOverviewAsk,
+                                              { kSector, kMemberMask, 1, 0, 38, 19 } }));
     EXPECT_EQ(StubNet::cancelCalls, 0) << "a refresh keeps the queue";
     EXPECT_EQ(sectorScreen().titleC->titleStr(), "银行 3 / 3");
     feedMembers(50, 38);
     EXPECT_EQ(sectorScreen().titleC->titleStr(), "银行 3 / 3");
     ASSERT_EQ(rowCodes(members()).size(), 13u) << "the sector's row and its last 12 members";
     EXPECT_EQ(members().m_rows[1].code, "SZ000039");
-    EXPECT_EQ(asks().size(), 2u) << "the last page's answer asks for nothing more";
+    EXPECT_EQ(asks().size(), 4u) << "the last page's answer asks for nothing more";
 }
 
 TEST_F(SectorScreenTest, LeavingForTheRootClearsTitlesAndRows)
@@ -300,4 +301,22 @@ TEST_F(SectorScreenTest, RendersTheSectorRowOnTop)
     ASSERT_NE(member, nullptr);
     EXPECT_LT(sector->rect.y(), member->rect.y()) << "the sector's row comes first";
     EXPECT_EQ(rowCodes(members()).front(), "BK0301");
+}
+
+// The sector's own row is the overview's: an overview answer that comes after the members' (the
+// members asked first, or answered first) renews it, and the row shown with them.
+TEST_F(SectorScreenTest, AnOverviewAnsweredAfterTheMembersRenewsTheSectorsRow)
+{
+    showMembers(45, 0);
+    ASSERT_FALSE(members().m_rows.empty());
+    ASSERT_EQ(members().m_rows[0].code, "BK0301");
+    const std::string before = members().m_rows[0].m_items[1].m_title;
+    feedMembers(45, 0);
+    feedOverview(1100);
+    ASSERT_EQ(engine().planklist.size(), 20u) << "the sector's row and 19 members";
+    EXPECT_EQ(engine().planklist.front().newprice, 1100) << "the row the overview answered last";
+    ASSERT_FALSE(members().m_rows.empty());
+    EXPECT_EQ(members().m_rows[0].code, "BK0301");
+    EXPECT_NE(members().m_rows[0].m_items[1].m_title, before) << "the row shown renewed";
+    EXPECT_EQ(members().m_rows.size(), 20u);
 }

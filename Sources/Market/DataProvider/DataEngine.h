@@ -977,14 +977,13 @@ public:
     int32_t stocklistcountpk { 0 };
     int32_t parentPlantItemIndex { -1 };
     // The sector overview page a sector was tapped on: its member list's first row is copied from
-    // it, so it is asked again with the members once its answer is from before a break.
+    // it, so it is asked with the members: a copy is of the broker's moment what it copies is.
     struct SectorOverviewAsk {
         int32_t row { 0 }, field { 0 }, typeId { 0 }, direct { 0 }, pos { 0 }, num { 0 };
     };
     void noteSectorOverview(const SectorOverviewAsk& ask) { m_sectorOverview = ask; }
-    // The overview is held from before the stand asks are made on now (or not at all).
-    bool sectorOverviewOutlived() const;
-    void requestSectorOverview();
+    // False, nothing asked, when no overview page was noted.
+    bool requestSectorOverview();
     // Decimals of the attention trend prices (answers 2960 and 2962).
     int32_t attenBitStock { 0 };
     int32_t attentionBit { 0 };
@@ -1152,7 +1151,16 @@ private:
     AskStand m_breakStand;
     const StockList* heldSectorRow(int id);
     SectorOverviewAsk m_sectorOverview;
-    AskStand m_sectorOverviewStand;
+    // A list page asked (the overview lists', the members') and not answered yet: the same page
+    // asked again on the same stand by another screen answering the same break is not sent twice.
+    struct ListAskOut {
+        std::array<uint8_t, 10> page {};
+        uint64_t block { 0 };
+        AskStand stand;
+        double at { 0 };
+    };
+    std::optional<ListAskOut> m_listAskOut[2];
+    bool listAskOut(const ListAskOut& ask) const;
     bool m_sectorRowLeads { false };  // planklist's first row is the sector's own
 public:
     // Counts each change of reg_username and reg_userpws that requestUserL2Login makes.

@@ -113,7 +113,9 @@ void DataEngine::quoteHeard(HeldDay::QuoteMark mark, bool futures)
 {
     HeldDay& day = futures ? futuresMinutesDay : minutesDay;
     const bool watched = futures ? futuresDayTurnAwaited() : dayTurnAwaited();
-    if (day.quoted(connectionCuts, heldSecurity(), mark, watched))
+    // A day outlived already was told as such (a new connection, the open): its turn is no news.
+    const bool outlived = futures ? futuresMinutesOutlived() : minutesOutlived();
+    if (day.quoted(connectionCuts, heldSecurity(), mark, watched) && !outlived)
         brokerDayTurned();
     // Minutes of a day the broker may have left would be drawn under this quote, which may be of
     // its new day: they go, and the screens ask for the day whole as for none held.

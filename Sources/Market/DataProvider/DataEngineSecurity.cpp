@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 // Product categories and lists, and the static, dynamic, trade and minute data and search of
 // any security, futures included.
@@ -61,6 +63,41 @@ bool readSecurityMinute(fnd::ByteReader& r, bool product, SecurityMinValItem& it
     item.position = product ? r.i32() : 0;
     item.xs = 0;
     return r.ok();
+}
+
+// Where an incremental answer's minutes go in the series held, by their times: the first one's
+// time held is where it starts (the last minute held may have been incomplete), one after every
+// minute held appends; a late one (a second tick's, asked from the same minute) rewrites the
+// minutes of its times and leaves the newer ones. Its position must say the same place. Refused
+// (nullopt): times that do not rise, a place no time gives (it would leave a hole or go between
+// minutes held), a minute over one of another time. One whose first minute comes before the held
+// one at its position (the last held, past them) started a day over: the broker is on another
+// day (anotherDay).
+std::optional<size_t> incrementPlace(const std::vector<SecurityMinValItem>& held,
+                                     const std::vector<SecurityMinValItem>& minutes, int16_t pos, bool& anotherDay)
+{
+    anotherDay = false;
+    const auto earlier = [](const SecurityMinValItem& a, const SecurityMinValItem& b) { return a.dtime < b.dtime; };
+    if (std::adjacent_find(minutes.begin(), minutes.end(), [&](const auto& a, const auto& b) { return !earlier(a, b); })
+        != minutes.end())
+        return std::nullopt;
+    if (pos < 0)
+        return std::nullopt;
+    if (!minutes.empty() && !held.empty())
+        anotherDay = minutes.front().dtime < held[std::min(size_t(pos), held.size() - 1)].dtime;
+    size_t at = held.size();
+    if (!minutes.empty() && !held.empty() && minutes.front().dtime <= held.back().dtime) {
+        const auto found = std::lower_bound(held.begin(), held.end(), minutes.front(), earlier);
+        if (found == held.end() || found->dtime != minutes.front().dtime)
+            return std::nullopt;
+        at = size_t(found - held.begin());
+    }
+    if (size_t(pos) != at)
+        return std::nullopt;
+    for (size_t i = 0; i < minutes.size() && at + i < held.size(); ++i)
+        if (held[at + i].dtime != minutes[i].dtime)
+            return std::nullopt;
+    return at;
 }
 
 } // namespace
@@ -354,21 +391,29 @@ void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int t
         securityminvallist = std::move(series);
         futuresMinutesDay.loaded(connectionCuts, fnd::Dates::now(), heldSecurity());
     } else {
-        // The answer's minutes start at its position, the index of the last minute held when it
-        // was asked for (which may have been incomplete): they rewrite the held ones from there
-        // and the rest are appended. One that starts past the minutes held would leave a hole.
         auto& held = securityminvallist->minvallist;
-        if (pos < 0 || size_t(pos) > held.size()) {
-            base::log::system("--忽略证券增量分钟线: 未接上--");
+        bool anotherDay = false;
+        const std::optional<size_t> at = incrementPlace(held, minutes, pos, anotherDay);
+        if (anotherDay) {
+            // Not pieced together with the day held: the next refresh asks for the day whole, and
+            // the quote asked with it, of that other day, is not drawn over the held one.
+            futuresMinutesDay.disowned();
+            base::log::system("--证券增量分钟线属另一交易日--");
+            if (futuresMinutesDay.quotedSince())
+                securityminvallist.reset();
             return;
         }
-        size_t at = size_t(pos);
+        if (!at) {
+            base::log::system("--忽略证券增量分钟线: 位置与时间不符--");
+            return;
+        }
+        size_t i = *at;
         for (SecurityMinValItem& m : minutes) {
-            if (at < held.size())
-                held[at] = m;
+            if (i < held.size())
+                held[i] = m;
             else
                 held.push_back(m);
-            ++at;
+            ++i;
         }
         futuresMinutesDay.continued(connectionCuts, fnd::Dates::now());
     }

@@ -1,6 +1,8 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
@@ -124,13 +126,20 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
 {
     const uint16_t pos = uint16_t(std::clamp(Pos, 0, 0xFFFF));
     auto tenBytes = [&](int tagkind) {
+        ListAskOut ask { { uint8_t(row), uint8_t(row >> 8), uint8_t(Field), uint8_t(Field >> 8), uint8_t(TypeId),
+                           Direction, uint8_t(pos), uint8_t(pos >> 8), uint8_t(Num), uint8_t(Num >> 8) },
+                         requestBlock(), askStand(), base::RunLoop::main().now() };
+        std::optional<ListAskOut>& out = m_listAskOut[row > kMemberListFrom];
+        // Two screens answering one break (the sector list and the ranking list it was opened
+        // from, both asking the overview) ask the page once; a user's own ask always goes.
+        if (m_answeringBreak && out && out->page == ask.page && listAskOut(*out)) {
+            base::log::system("--同一列表页已在途, 不重复请求--");
+            return;
+        }
+        out = ask;
         marketwire::Request request(kMaxPayload);
-        request.u16(row);
-        request.u16(Field);
-        request.u8(uint8_t(TypeId));
-        request.u8(Direction);
-        request.u16(pos);
-        request.u16(Num);
+        for (uint8_t b : ask.page)
+            request.u8(b);
         request.send(*this, kStockList, tagkind);
     };
     if (row > kMemberListFrom) {
@@ -195,16 +204,25 @@ const StockList* DataEngine::heldSectorRow(int id)
     return &stocklistlist[size_t(parentPlantItemIndex)];
 }
 
-bool DataEngine::sectorOverviewOutlived() const
-{
-    return m_sectorOverview.row == kSectorList && (m_sectorOverviewStand != askStand() || list_wRow != kSectorList);
-}
-
-void DataEngine::requestSectorOverview()
+bool DataEngine::requestSectorOverview()
 {
     const SectorOverviewAsk& a = m_sectorOverview;
+    if (a.row != kSectorList)
+        return false;
     requestStockList(uint16_t(a.row), uint16_t(a.field), uint16_t(uint8_t(a.typeId)), uint8_t(a.direct), a.pos,
                      uint16_t(a.num));
+    return true;
+}
+
+// Still to be answered: in the queue, or handed on the connection it was asked for, within a
+// request's lifetime.
+bool DataEngine::listAskOut(const ListAskOut& ask) const
+{
+    if (ask.stand != askStand() || engine_limits::pastLifetime(ask.at, base::RunLoop::main().now()))
+        return false;
+    return ask.block <= lastHanded
+        || std::any_of(requestQueue.begin(), requestQueue.end(), [&](const DataBlock& b) { return b.seq == ask.block; })
+        || (isgrouppack && ask.block == requestBlock());
 }
 
 void DataEngine::requestSelfStockList(uint16_t Pos, uint16_t Num)
@@ -233,6 +251,9 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
         return;
     }
 
+    std::optional<ListAskOut>& out = m_listAskOut[id > kMemberListFrom];
+    if (out && (out->page[0] | out->page[1] << 8) == id)
+        out.reset();
     if (id > kMemberListFrom) {
         base::log::system("--解析板块列表--");
         pk_wRow = id;
@@ -263,8 +284,6 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
     }
 
     base::log::system("--解析行情列表--");
-    if (id == kSectorList)
-        m_sectorOverviewStand = askStand();
     list_wRow = id;
     list_wField = mask;
     const bool byCode = id == kHistoryList || id == kSelfSelList;

@@ -29,11 +29,21 @@ void HeldDay::continued(uint64_t connection, double moment)
 
 bool HeldDay::quoted(uint64_t connection, const std::string& security, QuoteMark mark, bool watched)
 {
+    // A day's volume only grows: less than the last quote's since the day's last answer, on its
+    // connection, is another day's (a quote before that answer may be of the day before it).
+    const bool fell = m_quotedSince && m_lastQuote && m_lastQuote->connection == connection
+        && m_lastQuote->security == security && mark.volume < m_lastQuote->mark.volume;
     m_lastQuote = Heard { connection, security, mark };
     if (!m_loaded || connection != m_connection || security != m_security)
         return false;
     m_quotedSince = true;
-    if (!watched || m_disowned)
+    if (m_disowned)
+        return false;
+    if (fell) {
+        m_disowned = true;
+        return true;
+    }
+    if (!watched)
         return false;
     if (!m_dayQuote) {
         m_dayQuote = mark;

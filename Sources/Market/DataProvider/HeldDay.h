@@ -29,11 +29,13 @@ public:
     // broker may have given of another day.
     bool quotedSince() const { return m_quotedSince; }
 
-    // A quote of `security` came on `connection`. While `watched` (the day held is complete though
-    // its session runs on the device's clock: the broker has not turned its day yet), a quote of
-    // the series' security on its connection other than the one the day is held with says the
-    // broker has turned it: the day is disowned and true answered. The first quote after the
-    // day's minutes is the day's when none came with them.
+    // A quote of `security` came on `connection`. One of the series' security on its connection
+    // whose day's volume fell below the last quote's since the series' last answer says the
+    // broker has turned its day (the volume of a day only grows), and so, while `watched` (the
+    // day held is complete though its session runs on the device's clock: the broker has not
+    // turned its day yet), does one other than the quote the day is held with: the day is
+    // disowned and true answered. The first quote after the day's minutes is the day's when none
+    // came with them.
     bool quoted(uint64_t connection, const std::string& security, QuoteMark mark, bool watched);
 
     // Whether the series loaded is of a day the broker may have left, on `connection` at `now`,

@@ -128,18 +128,22 @@ bool PlantListView::askPageAgain(int pos)
 void PlantListView::refresh(int row, int typeId, int direct, int pos, int num)
 {
     DataEngine& engine = DataEngine::Instance();
-    // The sector's own row is the overview's: held from before a break, or gone, the overview
-    // page is asked again ahead of the members, so that the copy is the broker's now.
-    if (!engine.sectorOverviewOutlived()) {
+    // The sector's own row is the overview's: the overview page is asked with the members, each
+    // time, so that the copy is of the broker's moment the members are (a broker that turns its
+    // day on the open connection tells it by nothing else).
+    if (!engine.requestSectorOverview()) {
         const bool ride = openIndexRide();
         sendRequest(row, typeId, direct, pos, num);
         closeIndexRide(ride);
         return;
     }
-    // Each on its own: a pack that starts with a list while another screen's list is out would
-    // be dropped whole. The index quotes ride the next refresh.
-    engine.requestSectorOverview();
+    // Each on its own: a pack that starts with a list while another list is out would be dropped
+    // whole.
     sendRequest(row, typeId, direct, pos, num);
+    if (engine.isRequestIndexInfo) {
+        engine.isRequestIndexInfo = false;
+        engine.requestIndex();
+    }
 }
 
 void PlantListView::responseList(void*)

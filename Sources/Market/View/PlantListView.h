@@ -23,7 +23,8 @@ public:
 
     // A user's request (header tap, page step): the engine's queue is cleared first.
     void requestListData(int row, int typeId, int direct, int pos, int num) override;
-    // A refresh keeps the queue; a pending index refresh rides along in one group pack.
+    // A refresh keeps the queue; it asks the overview page the sector's own row is copied from
+    // with the members, and a pending index refresh with them.
     using ScrollTableListViewBase::refresh;
     void refresh(int row, int typeId, int direct, int pos, int num);
     bool askPageAgain(int pos) override;

@@ -15,7 +15,14 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
     e.requestMinute(code);
 }
 
-bool refreshCompleteDay(DataEngine& e, DaySeries series, const std::string& code)
+bool holdsBrokersDay(const DataEngine& e, DaySeries series)
+{
+    if (series == DaySeries::Futures)
+        return e.securityminvallist && !e.securityminvallist->minvallist.empty() && !e.futuresMinutesOutlived();
+    return e.hasMinuteData() && !e.minutesOutlived();
+}
+
+bool completeDayTickHandled(DataEngine& e, DaySeries series, const std::string& code)
 {
     const bool futures = series == DaySeries::Futures;
     if (!(futures ? e.futuresHeldDayComplete() : e.heldDayComplete()))
@@ -29,7 +36,7 @@ bool refreshCompleteDay(DataEngine& e, DaySeries series, const std::string& code
     return true;
 }
 
-bool hurryDayOnItsWay(DataEngine& e, DaySeries series)
+bool dayOnItsWayTickHandled(DataEngine& e, DaySeries series)
 {
     const bool futures = series == DaySeries::Futures;
     const SecurityMinVal* contract = e.securityminvallist.get();
@@ -43,6 +50,11 @@ bool hurryDayOnItsWay(DataEngine& e, DaySeries series)
     if (!e.requestQueue.empty())
         e.doSendRequest();
     return true;
+}
+
+bool klineRefreshes(const DataEngine& e, int cycle, bool full)
+{
+    return !full && !e.stk_kline.empty() && e.kline_type == cycle;
 }
 
 void requestIndexWhenDue(DataEngine& e)

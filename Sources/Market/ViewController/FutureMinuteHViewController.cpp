@@ -50,8 +50,7 @@ MinuteCursorView* FutureMinuteHViewController::chartView() const
 
 bool FutureMinuteHViewController::holdsMinutes() const
 {
-    const DataEngine& e = DataEngine::Instance();
-    return e.securityminvallist != nullptr && !e.futuresMinutesOutlived();
+    return holdsBrokersDay(DataEngine::Instance(), DaySeries::Futures);
 }
 
 void FutureMinuteHViewController::processRefresh(bool full)
@@ -59,9 +58,9 @@ void FutureMinuteHViewController::processRefresh(bool full)
     DataEngine& e = DataEngine::Instance();
     // Minutes of a day the broker may have left are loaded afresh.
     const bool whole = full || e.futuresMinutesOutlived();
-    if (!whole && refreshCompleteDay(e, DaySeries::Futures, e.productCode))
+    if (!whole && completeDayTickHandled(e, DaySeries::Futures, e.productCode))
         return;
-    if (!full && hurryDayOnItsWay(e, DaySeries::Futures))
+    if (!full && dayOnItsWayTickHandled(e, DaySeries::Futures))
         return;
     if (whole)
         noteWholeAsk();

@@ -7,6 +7,7 @@
 #include "Market/DataProvider/SecurityDynamic.h"
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/KLineCodes.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
 #include "Market/ViewController/LandscapeTurn.h"
 
@@ -82,7 +83,7 @@ void FuturesKLineHViewController::processRefresh(bool full)
         return;
     const int cycle = klineView->m_selcycle;
     e.beginGroupPack();
-    if (!full && !e.stk_kline.empty()) {
+    if (klineRefreshes(e, cycle, full)) {
         e.requestSecurityDData(code.c_str());
         e.requestFuturesMargKLine(1, e.klineRefreshCount());
     } else {

@@ -68,8 +68,7 @@ void FuturesKLineViewController::processRefresh(bool full)
         return;
     const int cycle = klineView->m_selcycle;
     e.beginGroupPack();
-    // Bars of another period (left by a landscape screen) count as none: the page reloads its own.
-    if (full || e.stk_kline.empty() || e.kline_type != cycle) {
+    if (!klineRefreshes(e, cycle, full)) {
         if (full || isStaticStale(e))
             e.requestSecuritySData(code.c_str());
         e.requestSecurityDData(code.c_str());
@@ -129,7 +128,7 @@ void FuturesKLineViewController::showSelfView()
     DataEngine& e = DataEngine::Instance();
     const std::string code = e.productCode;
     // Bars of another security or period than the chart's are not the contract's day bars.
-    const bool missing = isStaticStale(e) || e.stk_kline.empty() || e.kline_type != klineView->m_selcycle;
+    const bool missing = isStaticStale(e) || !klineRefreshes(e, klineView->m_selcycle);
     if (missing && LandscapeKLineScreen::isSendableCode(code)) {
         e.clearRequestQueue(1);
         e.beginGroupPack();

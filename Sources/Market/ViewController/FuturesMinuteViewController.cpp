@@ -214,6 +214,11 @@ void FuturesMinuteViewController::viewWillAppear(bool animated)
 
 void FuturesMinuteViewController::showSelfView()
 {
+    // Back on the intraday page with none of the broker's day held (a break or the day's turn
+    // seen on another screen): it is loaded at once, not at the next tick.
+    const DataEngine& e = DataEngine::Instance();
+    if (curPage == 0 && e.securitystaticlist && !holdsBrokersDay(e, DaySeries::Futures))
+        processRefresh(false);
     showTagImageView(curPage);
     sDict[kChartKey] = true;
     sDict[kFiguresKey] = true;
@@ -339,10 +344,12 @@ void FuturesMinuteViewController::didSelectItem(ui::TabBar&, ui::TabBarItem& ite
         curPage = tag - 1;
         DataEngine::Instance().nFuturesMinViewPageNumber = curPage;
         mScrollView->setContentOffset({ curPage * mScrollView->frame().width(), 0 }, true);
-        if (curPage == 0)
+        if (curPage != 0)
+            openPage(curPage);
+        else if (holdsBrokersDay(DataEngine::Instance(), DaySeries::Futures))
             showTagImageView(0);  // the chart shows what it holds; a swipe back refreshes it
         else
-            openPage(curPage);
+            openPage(0);  // none of the broker's day held: it is loaded at once
     }
     curBtnTag = tag;
     pageControl->setCurrentPage(curPage);
@@ -394,9 +401,9 @@ void FuturesMinuteViewController::processRefresh(bool full)
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh.
     const bool whole = full || !record || record->code != e.productCode || e.futuresMinutesOutlived();
-    if (!whole && refreshCompleteDay(e, DaySeries::Futures, e.productCode))
+    if (!whole && completeDayTickHandled(e, DaySeries::Futures, e.productCode))
         return;
-    if (!full && hurryDayOnItsWay(e, DaySeries::Futures))
+    if (!full && dayOnItsWayTickHandled(e, DaySeries::Futures))
         return;
     if (whole && fitsRequest(e.productCode))
         noteWholeAsk();

@@ -121,7 +121,7 @@ void KLineHorizontalViewControlller::processRefresh(bool full)
     const int cycle = klineView->m_selcycle;
     e.clearRequestQueue(1);
     e.beginGroupPack();
-    if (!full && !e.stk_kline.empty()) {
+    if (klineRefreshes(e, cycle, full)) {
         e.requestDynamic(code.c_str());
         e.requestMargKline(1, e.klineRefreshCount());
     } else {

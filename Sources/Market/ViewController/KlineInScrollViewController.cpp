@@ -73,8 +73,7 @@ void KlineInScrollViewController::processRefresh(bool full)
     if (!klineView || code.empty() || !SecurityCode::fitsRequest(code))
         return;
     const int cycle = klineView->m_selcycle;
-    // Bars of another period (left by a landscape screen) count as none: the page reloads its own.
-    if (full || e.stk_kline.empty() || e.kline_type != cycle) {
+    if (!klineRefreshes(e, cycle, full)) {
         const int market = code.size() >= 2 ? Util::converMarket(code.substr(0, 2).c_str()) : 0;
         const bool shanghaiOrShenzhenStock = e.stk_type == 1 && (market == 1 || market == 2);
         const bool group = full || !e.securitystaticlist || !e.stk_dynamic ||

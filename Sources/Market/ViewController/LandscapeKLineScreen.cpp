@@ -6,6 +6,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/LandscapeTurn.h"
 #include "UI/Application.h"
 #include "UI/Button.h"
@@ -121,10 +122,9 @@ void LandscapeKLineScreen::showSelfView()
 {
     navbar->setActivityViewHidden(true);
     ui::Application::Instance().setStatusBarHidden(true);
-    // The chart went back to day bars when the screen last left: bars of another period still
-    // held would be drawn, labelled and adjusted as day bars, so they are reloaded too.
+    // The chart went back to day bars when the screen last left.
     DataEngine& e = DataEngine::Instance();
-    if (e.stk_kline.empty() || e.kline_type != chart()->m_selcycle) {
+    if (!klineRefreshes(e, chart()->m_selcycle)) {
         e.clearRequestQueue(1);
         processRefresh(true);
     }

@@ -231,6 +231,10 @@ void MinuteDPViewController::viewWillAppear(bool animated)
 
 void MinuteDPViewController::showSelfView()
 {
+    // As the stock screen: the intraday page shown again loads the broker's day when none is held.
+    DataEngine& e = DataEngine::Instance();
+    if (curPage == 0 && e.securitystaticlist && !holdsBrokersDay(e, DaySeries::Minutes) && !dayOnItsWayTickHandled(e))
+        processRefresh(false);
     showTagImageView(curPage);
     if (ui::NavigationController* navigation = navigationController())
         navigation->setNavigationBarHidden(false);
@@ -332,7 +336,7 @@ void MinuteDPViewController::processRefresh(bool full)
     // session runs (the quote then tells when the broker turns its day).
     full = full || e.minutesOutlived();
     const std::string code = e.stk_code;
-    if (!full && refreshCompleteDay(e, DaySeries::Minutes, code))
+    if (!full && completeDayTickHandled(e, DaySeries::Minutes, code))
         return;
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
@@ -372,7 +376,7 @@ void MinuteDPViewController::responseUpdate(void* timer)
     if (!isviewupdate)
         return;
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        if (!hurryDayOnItsWay(e))
+        if (!dayOnItsWayTickHandled(e))
             processRefresh(false);
         return;
     }

@@ -61,8 +61,7 @@ MinuteCursorView* MinuteHorizontalViewController::chartView() const
 
 bool MinuteHorizontalViewController::holdsMinutes() const
 {
-    const DataEngine& e = DataEngine::Instance();
-    return e.stk_minute != nullptr && !e.minutesOutlived();
+    return holdsBrokersDay(DataEngine::Instance(), DaySeries::Minutes);
 }
 
 void MinuteHorizontalViewController::removeSelfView()
@@ -104,7 +103,7 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
     // but the quote while the device's clock says its session runs. Minutes missing are asked
     // for too, unless the day asked for whole is on its way: a whole load lost with its
     // connection (a cut, the broker away) leaves none held, and the screen would wait for good.
-    if (!e.securitystaticlist || hurryDayOnItsWay(e) || refreshCompleteDay(e, DaySeries::Minutes, e.stk_code))
+    if (!e.securitystaticlist || dayOnItsWayTickHandled(e) || completeDayTickHandled(e, DaySeries::Minutes, e.stk_code))
         return;
     processRefresh(false);
 }

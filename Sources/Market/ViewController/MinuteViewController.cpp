@@ -21,6 +21,7 @@
 #include "Market/View/Level2ScatterView.h"
 #include "Market/View/MinuteView.h"
 #include "Market/ViewController/StockAttentionViewController.h"
+#include "Market/ViewController/ChartRequests.h"
 #include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/ChartTradePopup.h"
 #include "Market/ViewController/KlineInScrollViewController.h"
@@ -659,6 +660,11 @@ void MinuteViewController::viewWillAppear(bool animated)
 
 void MinuteViewController::showSelfView()
 {
+    // Back on the intraday page with none of the broker's day held (a break or the day's turn
+    // seen on another page or screen): it is loaded at once, not at the next tick.
+    DataEngine& e = DataEngine::Instance();
+    if (curPage == 0 && e.securitystaticlist && !holdsBrokersDay(e, DaySeries::Minutes) && !dayOnItsWayTickHandled(e))
+        processRefresh(false);
     showTagImageView(curPage);
     ui::Application::Instance().beginGeneratingDeviceOrientationNotifications();
 }

@@ -61,7 +61,7 @@ void MinuteViewController::processRefresh(bool full)
     // not turned its day. The capital-flow page goes on until what it shows is the close: its
     // series and figures may have been left behind the minutes (a pane switched, the page
     // covered, a connection down across the close).
-    if (!full && (!capital || l2C->l2minuteView->showsClosedDay()) && refreshCompleteDay(e, DaySeries::Minutes, code)) {
+    if (!full && (!capital || l2C->l2minuteView->showsClosedDay()) && completeDayTickHandled(e, DaySeries::Minutes, code)) {
         if (book && !e.buyselldata)
             e.requestBuySell(c);
         if (ticks)
@@ -125,7 +125,7 @@ void MinuteViewController::responseUpdate(void* timer)
 {
     DataEngine& e = DataEngine::Instance();
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        if (!hurryDayOnItsWay(e))
+        if (!dayOnItsWayTickHandled(e))
             processRefresh(false);
         return;
     }
