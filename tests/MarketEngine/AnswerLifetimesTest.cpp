@@ -47,16 +47,20 @@ TEST(AnswerLifetimes, EachAnswerIsJudgedByTheRequestItAnswers)
             break;
         case 'a':
             EXPECT_EQ(lifetimes.answered(s.type, s.at, handed), s.verdict);
-            if (s.verdict != V::Unasked)
+            if (s.verdict != V::Unasked) {
                 EXPECT_EQ(handed, s.handed);
+            }
             break;
         case 'o':
             EXPECT_EQ(lifetimes.answeredOldest(s.at, handed), s.verdict);
             EXPECT_EQ(handed, s.handed);
             break;
-        case 'e':
-            EXPECT_EQ(lifetimes.expire(s.at), s.handed);
+        case 'e': {
+            double orphaned = 0;
+            EXPECT_EQ(lifetimes.expire(s.at, orphaned), s.handed);
+            EXPECT_EQ(orphaned, -1);
             break;
+        }
         }
     }
 }
@@ -64,15 +68,44 @@ TEST(AnswerLifetimes, EachAnswerIsJudgedByTheRequestItAnswers)
 TEST(AnswerLifetimes, OwedUntilAnsweredOrTheConnectionGoes)
 {
     AnswerLifetimes lifetimes;
+    double orphaned = 0;
     lifetimes.handed(2944, 0);
     EXPECT_FALSE(lifetimes.owes(2944));
-    EXPECT_EQ(lifetimes.expire(17), 0);
+    EXPECT_EQ(lifetimes.expire(17, orphaned), 0);
     EXPECT_TRUE(lifetimes.owes(2944));
     EXPECT_FALSE(lifetimes.owes(2203));
     lifetimes.clear();
     EXPECT_FALSE(lifetimes.owes(2944));
     double handed = -1;
-    EXPECT_EQ(lifetimes.answered(2944, 20, handed), V::Unasked) << "nothing of a connection gone";
+    EXPECT_EQ(lifetimes.answered(2944, 20, handed), V::Unasked) << "nothing of a connection cut";
+    EXPECT_EQ(lifetimes.expire(40, orphaned), -1);
+    EXPECT_EQ(orphaned, -1) << "nor does its lifetime run out";
+}
+
+// A connection that failed by itself (lost, idle with requests out): its requests are answered
+// by none, and each one's lifetime still runs out, once.
+TEST(AnswerLifetimes, AFailedConnectionsRequestsStillRunOut)
+{
+    AnswerLifetimes lifetimes;
+    lifetimes.handed(2207, 0);
+    lifetimes.handed(2203, 5);
+    lifetimes.orphan();
+    double handed = -1;
+    EXPECT_EQ(lifetimes.answered(2207, 1, handed), V::Unasked);
+    double orphaned = 0;
+    EXPECT_EQ(lifetimes.expire(16.9, orphaned), -1);
+    EXPECT_EQ(orphaned, -1);
+    EXPECT_EQ(lifetimes.expire(17, orphaned), -1);
+    EXPECT_EQ(orphaned, 0);
+    EXPECT_EQ(lifetimes.expire(22, orphaned), -1);
+    EXPECT_EQ(orphaned, 5);
+    EXPECT_EQ(lifetimes.expire(60, orphaned), -1);
+    EXPECT_EQ(orphaned, -1) << "each once";
+    lifetimes.handed(2207, 30);
+    lifetimes.orphan();
+    lifetimes.reset();
+    EXPECT_EQ(lifetimes.expire(60, orphaned), -1);
+    EXPECT_EQ(orphaned, -1) << "nothing of another socket layer";
 }
 
 } // namespace

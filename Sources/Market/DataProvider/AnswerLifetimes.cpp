@@ -57,7 +57,7 @@ AnswerLifetimes::Verdict AnswerLifetimes::take(Type& t, double now, double& hand
     return engine_limits::pastLifetime(handedAt, now) ? Verdict::Late : Verdict::InTime;
 }
 
-double AnswerLifetimes::expire(double now)
+double AnswerLifetimes::expire(double now, double& orphaned)
 {
     double oldest = -1;
     for (Type& t : m_types) {
@@ -68,7 +68,23 @@ double AnswerLifetimes::expire(double now)
             t.out.erase(t.out.begin());
         }
     }
+    orphaned = -1;
+    std::erase_if(m_orphans, [&](double at) {
+        if (!engine_limits::pastLifetime(at, now))
+            return false;
+        orphaned = orphaned < 0 ? at : std::min(orphaned, at);
+        return true;
+    });
     return oldest;
+}
+
+void AnswerLifetimes::orphan()
+{
+    for (const Type& t : m_types)
+        for (double at : t.out)
+            if (m_orphans.size() < kMostOut)
+                m_orphans.push_back(at);
+    m_types.clear();
 }
 
 bool AnswerLifetimes::owes(int type) const

@@ -404,7 +404,7 @@ void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
     netcalls = calls;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->clear();
-    answerLifetimes.clear();
+    answerLifetimes.reset();
     stopKlineWait();
 }
 
@@ -434,7 +434,6 @@ void DataEngine::cutConnection()
     ++connectionCuts;
     // What was out on it is answered by no connection.
     answerLifetimes.clear();
-    answeredInTimeAt = -1;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->dropThrough(lastHanded);
     recoverLostSeries();
@@ -475,8 +474,16 @@ void DataEngine::clearRequestObserver(int datatype)
     const double now = base::RunLoop::main().now();
     if (datatype == -1) {
         // Start-up has its watchdog, which repeats what went unanswered.
-        if (const double oldest = answerLifetimes.expire(now); oldest >= 0 && !bInit)
+        double orphaned = -1;
+        const double oldest = answerLifetimes.expire(now, orphaned);
+        if (oldest >= 0 && !bInit) {
             requestsPastLifetime(now - oldest, answeredInTimeAt > oldest);
+        } else if (orphaned >= 0 && !bInit && answeredInTimeAt <= orphaned) {
+            // Out on a connection that failed by itself, and nothing answered in time since: the
+            // network still fails, though that connection is gone already.
+            base::log::system("--应答%.0f秒未到--", now - orphaned);
+            countConnectionFailure(NET_NOTIFY_CONLOST);
+        }
         const size_t expired = std::erase_if(requestObserver, [now](const RequestData& entry) {
             return engine_limits::pastLifetime(entry.curDistance, now,
                                                entry.reqId != kPageLoad ? kRequestLifetime : kPageLoadLifetime);

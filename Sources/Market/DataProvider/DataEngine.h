@@ -309,7 +309,7 @@ public:
     int failuresSinceData { 0 };
     bool failureRunAlerted { false };
     // The requests handed to the connection open now whose answers are awaited (AnswerLifetimes.h),
-    // and when an answer last came in time on it (main loop's clock; negative: none).
+    // and when an answer last came in time (main loop's clock; negative: none).
     AnswerLifetimes answerLifetimes;
     double answeredInTimeAt { -1 };
     // How long after its request an answer of the parse pass under way came past its lifetime

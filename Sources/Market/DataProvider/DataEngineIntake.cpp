@@ -107,7 +107,9 @@ void DataEngine::handleNotify(uint32_t code)
         acceptingBytes = false;
     }
     postMain([this, code] {
-        // The lost connection's requests are never answered, and the thread goes with them.
+        // The lost connection's requests are never answered, and the thread goes with them; their
+        // lifetimes still run out, as failures of a network that may still fail.
+        answerLifetimes.orphan();
         cutConnection();
         countConnectionFailure(static_cast<int>(code));
         if (bInit) {
