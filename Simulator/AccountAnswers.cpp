@@ -132,7 +132,8 @@ void watchList(Connection& c, const MarketService::Request& q, fnd::ByteReader& 
 
 } // namespace
 
-void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std::function<int32_t()> today)
+void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std::function<int32_t()> today,
+                       SubscriberRefusal refusal)
 {
     using Request = MarketService::Request;
     auto state = std::make_shared<AccountState>();
@@ -233,7 +234,7 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std
         }
         watchList(c, q, r, operation, state->nameLists[name]);
     });
-    service.handle(datatype::kSubscriberLogin, [state, &sessions, today](Connection& c, const Request& q) {
+    service.handle(datatype::kSubscriberLogin, [state, &sessions, today, refusal](Connection& c, const Request& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         r.i32();
         r.strView();
@@ -255,6 +256,11 @@ void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std
         if (name.empty()) {
             // A mobile user without a subscription: accepted, no session.
             refuse(10);
+            return;
+        }
+        if (name == refusal.name) {
+            simLog("qel-sim: market: subscriber login \"%s\" refused (%d)", name.c_str(), int(refusal.result));
+            refuse(refusal.result);
             return;
         }
         const std::optional<accounts::Subscriber> s = findSubscriber(name, today());

@@ -35,8 +35,16 @@ int32_t userIdOf(const std::string& mobile);
 
 } // namespace accounts
 
+// A subscriber whose logins are refused with that result (1 to 5), whatever password is given, as
+// a broker whose subscription lapsed refuses it; no name: none.
+struct SubscriberRefusal {
+    std::string name;
+    uint8_t result { 3 };
+};
+
 // today: the market's day, YYYYMMDD, against which periods are judged when a session's rights
 // are granted.
-void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std::function<int32_t()> today);
+void addAccountAnswers(MarketService& service, SubscriberSessions& sessions, std::function<int32_t()> today,
+                       SubscriberRefusal refusal = {});
 
 } // namespace sim

@@ -111,11 +111,24 @@ bool parsePoolShrink(const char* text, Options& options)
     return true;
 }
 
+// NAME or NAME:RESULT, a refusal's result 1 to 5 (3 when none is given).
+bool parseRefusal(std::string_view text, sim::SubscriberRefusal& refusal)
+{
+    const size_t colon = text.find(':');
+    const std::string_view name = text.substr(0, colon);
+    unsigned long long result = 3;
+    if (name.empty() || (colon != std::string_view::npos && !parseNumber(text.substr(colon + 1), 5, result)) || result == 0)
+        return false;
+    refusal = { std::string(name), uint8_t(result) };
+    return true;
+}
+
 void usage()
 {
     std::fprintf(stderr, "usage: qel-sim [--dispatch-port N] [--market-port N] [--trade-port N]"
                          " [--web-port N] [--port-file FILE] [--seed N] [--login-notice TEXT] [--version TEXT]"
                          " [--download URL] [--upgrade 0|1] [--force-upgrade 0|1] [--level2-session ID]"
+                         " [--refuse-subscriber NAME[:RESULT]]"
                          " [--faults SEED[:RATE]] [--report FILE] [--trade-session-expiry SECONDS]"
                          " [--trade-lose-reply FUNCTION] [--market-lose-reply TYPE[/page|/newest][:COUNT[:SKIP]]]"
                          " [--pool-shrink-at MINUTE[:SIZE]]"
@@ -154,6 +167,8 @@ bool parseOptions(int argc, char** argv, Options& options)
         else if (ok && parseNumber(value, 13999, number) && number >= 11000 && arg == "--trade-lose-reply")
             options.loseReplyTo = int(number);
         else if (arg == "--market-lose-reply" && ok && parseMarketLoss(value, options.marketLoss)) {
+        }
+        else if (arg == "--refuse-subscriber" && ok && parseRefusal(value, options.refusal)) {
         }
         else if (arg == "--pool-shrink-at" && ok && parsePoolShrink(value, options)) {
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Simulator/AccountAnswers.h"
 #include "Simulator/DispatchService.h"
 #include "Simulator/Faults.h"
 #include "Simulator/KlineAnswers.h"
@@ -21,6 +22,7 @@ struct Options {
     uint64_t seed { 1 };
     sim::DispatchService::Answer dispatch;
     uint64_t level2Session { 0 };  // a subscriber session opened with every right
+    sim::SubscriberRefusal refusal;  // a subscriber whose logins are refused
     bool faults { false };
     sim::FaultOptions faultOptions;
     std::string reportFile; // written at the end: faults, connections, the back office's books

@@ -130,7 +130,7 @@ int main(int argc, char** argv)
                           [&subscribers](uint64_t session) { return subscribers.rights(session); });
     sim::addKlineAnswers(marketService, market, sessionClock);
     sim::addContentAnswers(marketService, market, sessionClock);
-    sim::addAccountAnswers(marketService, subscribers, [&market] { return market.tradingDay(); });
+    sim::addAccountAnswers(marketService, subscribers, [&market] { return market.tradingDay(); }, options.refusal);
     sim::addFundAnswers(marketService, market);
     sim::PoolShrink poolShrink;
     if (options.poolShrinkAt)

@@ -64,11 +64,13 @@ public:
     void openNewsPage(const std::string& path, const std::string& title, bool popBack) override;
     void applicationWillTerminate() override;
 
-    // Watch-list results become notices, an account error opens screen 61, and a looked-up
-    // security's static data opens its chart (QelViewControllerMgrAnswers.cpp).
+    // Watch-list results and a refused silent login become notices, an account error opens
+    // screen 61, and a looked-up security's static data opens its chart
+    // (QelViewControllerMgrAnswers.cpp).
     void responseSelfSelOperation(int32_t result) override;
     void responseACCOUNTERR(void*) override;
     void responseSecurityStatic(void*) override;
+    void responseNewMobileLogin(void*) override;
 
     // The model of the six settings lists (QelViewControllerMgrSettings.cpp): preselects a list
     // from the engine once it has appeared, applies each tap at once, and writes user.plist

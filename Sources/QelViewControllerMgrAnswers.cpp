@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/UserPower.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
 #include "Market/ViewController/FuturesMinuteViewController.h"
@@ -39,6 +40,17 @@ void QelViewControllerMgr::responseSelfSelOperation(int32_t result)
         showNotice("该自选股已经存在");
     else if (result == 3)
         showNotice("自选股达到最大个数");
+}
+
+// The user asked for no login: the refusal is told whatever screen is on view, once, as the
+// subscriber login screen tells its own.
+void QelViewControllerMgr::responseNewMobileLogin(void*)
+{
+    const DataEngine& engine = DataEngine::Instance();
+    if (!engine.silentLoginRefused() || !engine.userpower)
+        return;
+    const char* text = UserPower::loginResultText(engine.userpower->login_result);
+    showNotice(*text ? text : "用户登录出错");
 }
 
 void QelViewControllerMgr::responseACCOUNTERR(void*)

@@ -110,9 +110,9 @@ protected:
     }
 };
 
-// The broker on the other end of the stand-in: every K-line request answered `late` seconds after
-// it was sent, but the first page when it loses it; a request whose connection was cut meanwhile
-// is never answered.
+// The broker on the other end of the stand-in: every request answered `late` seconds after it was
+// sent (the others than K-lines with no records), but the first page when it loses it; a request
+// whose connection was cut meanwhile is never answered.
 class SlowBroker {
 public:
     SlowBroker(double late, bool losesFirstPage) : m_late(late), m_losesFirstPage(losesFirstPage) {}
@@ -120,6 +120,19 @@ public:
     // Takes the requests sent since the last call and answers those due.
     void serve(double now)
     {
+        const std::vector<SentRequest> all = RequestLog::read();
+        for (; m_seenAll < all.size(); ++m_seenAll)
+            if (all[m_seenAll].type != 2944)
+                m_dueOthers.push_back({ now + m_late, StubNet::endCalls, all[m_seenAll] });
+        while (!m_dueOthers.empty() && m_dueOthers.front().at <= now) {
+            const DueOther due = m_dueOthers.front();
+            m_dueOthers.erase(m_dueOthers.begin());
+            if (due.connection != StubNet::endCalls)
+                continue;
+            DataEngine& e = DataEngine::Instance();
+            const Bytes packet = answer(uint8_t((e.__ctag & 0x3F) | due.asked.kind << 6), due.asked.type, {});
+            e.procResponse(packet.data(), int(packet.size()), nullptr);
+        }
         const std::vector<KlineAsked> sent = klineRequests();
         for (; m_seen < sent.size(); ++m_seen) {
             const KlineAsked& asked = sent[m_seen];
@@ -164,8 +177,15 @@ private:
         int connection;
         KlineAsked asked;
     };
+    struct DueOther {
+        double at;
+        int connection;
+        SentRequest asked;
+    };
     double m_late;
     bool m_losesFirstPage;
+    size_t m_seenAll { 0 };
+    std::vector<DueOther> m_dueOthers;
     bool m_lostOne { false };
     size_t m_seen { 0 };
     std::vector<Due> m_due;

@@ -202,6 +202,36 @@ TEST_F(SimAccount, SubscribersWithEveryRightNoneAndExpired)
     EXPECT_STREQ(engine->reg_username, "");
 }
 
+// A subscriber refused as a broker refuses one whose subscription lapsed: whatever the password,
+// the result given and nothing else, no session; the others log in as before.
+TEST_F(SimAccount, ARefusedSubscriberGetsTheRefusalAlone)
+{
+    sim::MarketService lapsed;
+    sim::SubscriberSessions sessions;
+    sim::addAccountAnswers(lapsed, sessions, [this] { return market.tradingDay(); }, { "vip", 2 });
+    sim::Listener refusing { loop, lapsed };
+    ASSERT_TRUE(refusing.listen(0));
+    const int fd = testing_support::connectLoopback(refusing.port());
+    ASSERT_GE(fd, 0);
+    for (const char* password : { "vip888", "wrong" }) {
+        SCOPED_TRACE(password);
+        engine->cur_sessionid = 0;
+        engine->requestUserL2Login(0, "13912345678", "vip", password);
+        exchange(fd, 1);
+        ASSERT_TRUE(engine->userpower);
+        EXPECT_EQ(engine->userpower->login_result, 2);
+        EXPECT_EQ(engine->userpower->islogin, 0);
+        EXPECT_EQ(engine->userpower->login_power, 0u);
+        EXPECT_EQ(engine->cur_sessionid, 0u);
+    }
+    engine->requestUserL2Login(0, "13912345678", "basic", "basic888");
+    exchange(fd, 1);
+    EXPECT_EQ(engine->userpower->login_result, 0);
+    EXPECT_NE(engine->cur_sessionid, 0u);
+    ::close(fd);
+    refusing.close();
+}
+
 TEST_F(SimAccount, LoginElsewhereIsToldOnce)
 {
     login("vip", "vip888");

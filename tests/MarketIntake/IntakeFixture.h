@@ -70,6 +70,12 @@ struct IntakeFixture : ::testing::Test {
         return names;
     }
     void pend(int datatype) { engine.addRequestObserver(RequestData { datatype, clock.now() }); }
+    // A request of that type (no payload) handed to the connection now.
+    void ask(int datatype)
+    {
+        const uint8_t packet[7] = { 0, uint8_t(datatype), uint8_t(datatype >> 8), 0, 0, 0, 0 };
+        engine.sendRequest(packet, 7);
+    }
     bool pending(int datatype) const
     {
         for (const auto& r : engine.requestObserver)

@@ -63,19 +63,45 @@ TEST_F(Intake, BatchStartingWithZeroIsDroppedWhole)
     EXPECT_EQ(heard(), Names { "responseReport" });
 }
 
-TEST_F(Intake, ParsedBatchResetsStatusAndFailureCounts)
+// An answer clears the status and the failure counts only when it comes within its request's
+// lifetime: one late past it, or one to nothing asked, clears nothing (bytes alone are no sign
+// that the broker answers in time); one past it counts as a failure itself.
+TEST_F(Intake, OnlyAnAnswerInTimeResetsStatusAndFailureCounts)
 {
-    engine.nNetWorkStatus = 4;
-    engine.requestFailureCount = 2;
-    engine.requestMaxFailCount = 9;
-    deliver(kShortReport);
-    EXPECT_EQ(engine.nNetWorkStatus, 0);
-    EXPECT_EQ(engine.requestFailureCount, 0);
-    EXPECT_EQ(engine.requestMaxFailCount, 1);
+    struct Case {
+        const char* what;
+        bool asked;
+        double after;  // seconds from the request to its answer
+        bool resets;
+    };
+    const Case cases[] = {
+        { "at once", true, 0, true },
+        { "16.9 s late", true, 16.9, true },
+        { "17 s late", true, 17, false },
+        { "nothing asked", false, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asked)
+            ask(2205);
+        clock.set(clock.now() + c.after);
+        engine.nNetWorkStatus = 4;
+        engine.requestFailureCount = 2;
+        engine.requestMaxFailCount = 9;
+        deliver(kShortReport);
+        EXPECT_EQ(heard().back(), "responseReport") << "parsed whatever its time";
+        EXPECT_EQ(engine.nNetWorkStatus == 0, c.resets);
+        EXPECT_EQ(engine.requestFailureCount == 0, c.resets);
+        EXPECT_EQ(engine.requestMaxFailCount == 1, c.resets);
+        if (c.after >= 17) {
+            EXPECT_EQ(engine.requestFailureCount, 3) << "a failure counted";
+        }
+    }
 }
 
 TEST_F(Intake, ReceiveChangesNothingOfTheEngineBeforeTheMainLoopRuns)
 {
+    ask(2205);
     engine.requestFailureCount = 2;
     receive(kShortReport);
     EXPECT_EQ(engine.requestFailureCount, 2);

@@ -71,8 +71,9 @@ TEST_F(NetworkTip, GoodAnswerDismissesWithoutTheCloseRule)
     fail();
     fail();
     ASSERT_TRUE(alert->visible);
-    // A parsed answer: the intake's pass dismisses the alert from code.
+    // An answer in time: the intake's pass dismisses the alert from code.
     const std::vector<uint8_t> packet { 0x7B, 0x9D, 0x08, 0, 0, 0, 0 };  // an empty 2205 answer
+    engine().sendRequest(packet.data(), int(packet.size()));
     DataEngine::recvDataFunc(packet.data(), uint32_t(packet.size()));
     drain();
     EXPECT_FALSE(alert->visible);

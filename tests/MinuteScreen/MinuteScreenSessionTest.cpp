@@ -195,7 +195,7 @@ std::vector<int> typesOf(const std::vector<Sent>& sent)
 // new connection it goes first and alone, what the screen asks waits, and what the user gave to
 // be sent meanwhile goes after it, once, even when a screen clears the queue meanwhile (a page
 // flip). At the answer the screen asks again for its page, queue and all, once, under the
-// answer's session.
+// answer's session; after a refusal, all but what the broker serves only to a session.
 TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
 {
     MinuteViewController* s = nullptr;
@@ -264,7 +264,8 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
 
         const std::vector<Sent> after = sentSince(sentAtAnswer);
         EXPECT_TRUE(engine().requestQueue.empty()) << "nothing left waiting";
-        EXPECT_EQ(queueAskedAfresh(after), 1) << "the queue asked again";
+        // A refusal leaves no session: the queue is not asked, as the broker would refuse it.
+        EXPECT_EQ(queueAskedAfresh(after), c.accepted ? 1 : 0) << "the queue asked again";
         if (c.newConnection) {
             EXPECT_EQ(countOf(sentSince(sentAtBreak), kComPws), 1) << "the user's request goes, once";
             if (!c.toldBefore) {

@@ -207,6 +207,11 @@ const std::vector<std::vector<std::string>> kBadArguments {
     { "--market-lose-reply", "2944:" },
     { "--market-lose-reply", "2944:1:x" },
     { "--market-lose-reply", "2944:1:2:3" },
+    { "--refuse-subscriber", "" },
+    { "--refuse-subscriber", ":2" },
+    { "--refuse-subscriber", "vip:0" },
+    { "--refuse-subscriber", "vip:6" },
+    { "--refuse-subscriber", "vip:" },
     { "--pool-shrink-at", "0" },
     { "--pool-shrink-at", "302" },
     { "--pool-shrink-at", "101:" },
@@ -286,6 +291,12 @@ TEST(SimulatorProgramOptions, ValuesAtTheEdgesAreTaken)
     EXPECT_EQ(refresh.skip, 1);
     EXPECT_EQ(parseLine({ "--market-lose-reply", "2944/page" }).options.marketLoss.ask, sim::KlineAsk::Page);
     EXPECT_EQ(parseLine({ "--market-lose-reply", "65535:100000:100000" }).options.marketLoss.skip, 100000);
+    const sim::SubscriberRefusal lapsed = parseLine({ "--refuse-subscriber", "vip" }).options.refusal;
+    EXPECT_EQ(lapsed.name, "vip");
+    EXPECT_EQ(lapsed.result, 3) << "by default: 用户没有该权限";
+    EXPECT_EQ(parseLine({ "--refuse-subscriber", "vip:1" }).options.refusal.result, 1);
+    EXPECT_EQ(parseLine({ "--refuse-subscriber", "vip:5" }).options.refusal.result, 5);
+    EXPECT_EQ(parseLine({}).options.refusal.name, "") << "none refused";
     const sim::Options shrinks = parseLine({ "--pool-shrink-at", "101" }).options;
     EXPECT_EQ(shrinks.poolShrinkAt, 101);
     EXPECT_EQ(shrinks.poolShrinkSize, 6) << "by default";

@@ -32,6 +32,11 @@ using Bytes = std::vector<uint8_t>;
 
 const std::string kLost = "似乎网络无法链接，数据通信失败，客户端将重新与服务器建立连接...";
 
+// The connections the engine ended: a request that came through before the last end went with
+// its connection, and its answer has nowhere to go.
+std::atomic<int> ended;
+void (*realEnd)() = nullptr;
+
 // An HTTP proxy that opens every tunnel and plays the broker behind it: it keeps the market
 // requests that come through, each with its tunnel and the engine's time it came; the test
 // answers them when its broker would.
@@ -45,6 +50,7 @@ public:
         int tunnel;
         double at;
         Bytes packet;
+        int ended;
         bool answered { false };
     };
     uint16_t port() const { return server.port(); }
@@ -72,6 +78,12 @@ public:
     {
         std::lock_guard lock(mutex);
         return requests[i];
+    }
+    // The request's connection went: no answer.
+    void drop(size_t i)
+    {
+        std::lock_guard lock(mutex);
+        requests[i].answered = true;
     }
     // The answer to the request: its tag and type, that payload.
     void answer(size_t i, const Bytes& payload)
@@ -107,7 +119,8 @@ private:
             const size_t whole = 7 + size_t(data[used + 5] | data[used + 6] << 8);
             if (size - used < whole)
                 break;
-            requests.push_back({ tunnelCount, base::RunLoop::main().now(), Bytes(data + used, data + used + whole) });
+            requests.push_back({ tunnelCount, base::RunLoop::main().now(), Bytes(data + used, data + used + whole),
+                                 ended.load() });
             used += whole;
         }
         return used;
@@ -141,8 +154,14 @@ public:
     {
         setProxySettingsQuery([port = broker.port()] { return httpProxy("127.0.0.1", port); });
         handed = 0;
+        ended = 0;
         realSend = defaultNetSocketCalls().SendNetAsk;
+        realEnd = defaultNetSocketCalls().EndInstance;
         NetSocketCalls calls = defaultNetSocketCalls();
+        calls.EndInstance = [] {
+            ++ended;
+            realEnd();
+        };
         calls.SendNetAsk = [](const uint8_t* data, int length) {
             ++handed;
             return realSend(data, length);
@@ -152,6 +171,8 @@ public:
         auto owned = std::make_unique<AlertsShown>();
         alert = owned.get();
         engine.setNetworkAlert(std::move(owned));
+        // Start-up over: the sweep of requests past their lifetime runs.
+        engine.InitTimer();
         DataEngine::setReceivingEngine(&engine);
         engine.securitystaticlist = std::make_unique<SecurityStatic>();
         engine.securitystaticlist->code = "SH600103";
@@ -182,6 +203,10 @@ public:
             for (size_t i : broker.unansweredOfTheTunnel()) {
                 const ProxiedBroker::Request request = broker.request(i);
                 const Bytes& packet = request.packet;
+                if (request.ended != ended.load()) {
+                    broker.drop(i);
+                    continue;
+                }
                 const bool kline = (packet[1] | packet[2] << 8) == 2944;
                 const std::optional<double> late = lateness(kline);
                 if (!late || request.at + *late > base::RunLoop::main().now())
@@ -242,11 +267,11 @@ protected:
 };
 
 // The proxy goes silent, or every answer comes a request's lifetime late or more, with a stock's
-// K-line chart open: the chart's cuts of its unanswered refreshes come before the connection's
-// idle close could, yet the user is told as he is without a chart, by the network alert, and
-// within the time a chart-less screen takes (two idle closes). A broker late within the lifetime
-// is waited for: no cut, no alert; and one that loses K-line answers but answers the rest is cut
-// each time, but is no network failing.
+// K-line chart open or with its quote alone: the requests past their lifetime are told by the
+// network alert within a minute, chart or no chart, well before two idle closes would. A broker
+// late within the lifetime is waited for: no cut, no alert; and one that loses K-line answers but
+// answers the rest in time is cut each time, each loss a failure the next answer in time clears:
+// no network failing.
 TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
 {
     struct Case {
@@ -254,20 +279,27 @@ TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
         double from, to;  // the span answers come late in once the broker turns; negative: never
         bool quotesAtOnce;  // the answers other than K-lines come at once all along
         bool told, cut;
+        bool chart { true };
     };
     const Case cases[] = {
         { "the proxy goes silent", -1, -1, false, true, true },
         { "every answer 20 to 25 s late", 20, 25, false, true, true },
         { "every answer 12 to 16 s late", 12, 16, false, false, false },
         { "K-line answers lost, quotes answered", -1, -1, true, false, true },
+        { "no chart, the proxy goes silent", -1, -1, false, true, true, false },
+        { "no chart, every answer 20 to 25 s late", 20, 25, false, true, true, false },
+        { "no chart, every answer 12 to 16 s late", 12, 16, false, false, false, false },
     };
-    const double chartless = 2 * NetPacing {}.idleSpanMs / 1000.0;
+    const double idleCloses = 2 * NetPacing {}.idleSpanMs / 1000.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         log.clear();
         Chart chart(log);
         DataEngine& engine = chart.engine;
-        engine.requestKline("SH600103", 7, 0, 100);
+        if (c.chart)
+            engine.requestKline("SH600103", 7, 0, 100);
+        else
+            engine.requestDynamic("SH600103");
         double turned = -1;
         double toldAt = -1;
         int answersAfterTurn = 0;
@@ -289,7 +321,8 @@ TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
             }
             if (second > 0 && second % engine.t3 == 0) {
                 engine.requestDynamic("SH600103");
-                engine.requestMargKline(1, engine.klineRefreshCount());
+                if (c.chart)
+                    engine.requestMargKline(1, engine.klineRefreshCount());
             }
             chart.answerDue(lateness);
             if (HasFatalFailure())
@@ -306,19 +339,20 @@ TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
             EXPECT_GE(toldAt, turned) << "told";
             if (toldAt < turned)
                 continue;
-            EXPECT_LE(toldAt - turned, chartless) << "as soon as without a chart";
+            EXPECT_LE(toldAt - turned, 60) << "within a minute";
+            EXPECT_LT(toldAt - turned, idleCloses) << "before two idle closes";
             EXPECT_EQ(chart.alert->messages.front(), kLost);
             EXPECT_EQ(chart.alert->messages.size(), 1u) << "once for the outage";
             EXPECT_TRUE(chart.alert->visible) << "it stays";
         } else {
             EXPECT_TRUE(chart.alert->messages.empty());
-            EXPECT_EQ(mostFailures, 0) << "no failure counted";
+            EXPECT_EQ(mostFailures, c.cut ? 1 : 0) << "a lost answer a failure, cleared by the next in time";
             EXPECT_EQ(engine.nNetWorkStatus, 0);
         }
         if (!c.cut) {
             EXPECT_EQ(log.count("秒未到, 重新连接"), 0) << "no cut";
             EXPECT_EQ(chart.broker.tunnels(), 1) << "one tunnel all along";
-            EXPECT_GE(chart.answers - answersAfterTurn, 20) << "the chart takes its refreshes and quotes";
+            EXPECT_GE(chart.answers - answersAfterTurn, c.chart ? 20 : 10) << "the chart takes its refreshes and quotes";
         }
     }
 }

@@ -41,6 +41,17 @@ int dataTypeOf(const uint8_t* packet)
     return packet[1] | (packet[2] << 8);
 }
 
+// Calls `each` with the data type of every request packet of a queued block (one, or a group's).
+template <typename Each>
+void eachRequestOf(const DataBlock& block, Each each)
+{
+    const uint8_t* data = block.data.data();
+    const size_t size = block.data.size();
+    constexpr size_t header = DataEngine::kHeaderSize;
+    for (size_t at = 0; at + header <= size; at += header + size_t(data[at + 5] | data[at + 6] << 8))
+        each(dataTypeOf(data + at));
+}
+
 const std::string& requestName()
 {
     static const std::string name = kRequestNotification;
@@ -180,6 +191,11 @@ void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
         base::log::system("--忽略请求: 长度%d--", length);
         return;
     }
+    // A refused subscriber's screens show what a user without the right sees, and ask none of it.
+    if (marketcmd::servedToSubscribers(dataTypeOf(data)) && subscriberRefused()) {
+        base::log::system("--未登录, 不请求类型%d--", dataTypeOf(data));
+        return;
+    }
     isbusy = true;
     base::NotificationCenter::defaultCenter().post(requestName());
 
@@ -310,6 +326,10 @@ void DataEngine::doSendRequest()
         else if (handOut(head)) {
             handed = true;
             lastHanded = std::max(lastHanded, head.seq);
+            // Their lifetimes run from here: a request held back (for a silent login) is awaited
+            // of no connection yet.
+            const double now = base::RunLoop::main().now();
+            eachRequestOf(head, [this, now](int type) { answerLifetimes.handed(type, now); });
             for (SeriesAsks* asks : allSeriesAsks())
                 asks->sent(head.seq, base::RunLoop::main().now());
         }
@@ -414,6 +434,7 @@ void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
     netcalls = calls;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->clear();
+    answerLifetimes.reset();
     stopKlineWait();
 }
 
@@ -441,6 +462,8 @@ void DataEngine::cutConnection()
     }
     partialSince = -1;
     ++connectionCuts;
+    // What was out on it is answered by no connection.
+    answerLifetimes.clear();
     for (SeriesAsks* asks : allSeriesAsks())
         asks->dropThrough(lastHanded);
     recoverLostSeries();
@@ -480,6 +503,17 @@ void DataEngine::clearRequestObserver(int datatype)
 {
     const double now = base::RunLoop::main().now();
     if (datatype == -1) {
+        // Start-up has its watchdog, which repeats what went unanswered.
+        double orphaned = -1;
+        const double oldest = answerLifetimes.expire(now, orphaned);
+        if (oldest >= 0 && !bInit) {
+            requestsPastLifetime(now - oldest, answeredInTimeAt > oldest);
+        } else if (orphaned >= 0 && !bInit && answeredInTimeAt <= orphaned) {
+            // Out on a connection that failed by itself, and nothing answered in time since: the
+            // network still fails, though that connection is gone already.
+            base::log::system("--应答%.0f秒未到--", now - orphaned);
+            countConnectionFailure(NET_NOTIFY_CONLOST);
+        }
         const size_t expired = std::erase_if(requestObserver, [now](const RequestData& entry) {
             return engine_limits::pastLifetime(entry.curDistance, now,
                                                entry.reqId != kPageLoad ? kRequestLifetime : kPageLoadLifetime);
@@ -494,6 +528,47 @@ void DataEngine::clearRequestObserver(int datatype)
         std::erase_if(requestObserver, [datatype](const RequestData& entry) { return entry.reqId == datatype; });
     }
     base::NotificationCenter::defaultCenter().post(responseName());
+}
+
+void DataEngine::answerCame(int datatype)
+{
+    const double now = base::RunLoop::main().now();
+    double handedAt = -1;
+    const AnswerLifetimes::Verdict verdict = datatype == marketcmd::kNoData
+                                                 ? answerLifetimes.answeredOldest(now, handedAt)
+                                                 : answerLifetimes.answered(datatype, now, handedAt);
+    switch (verdict) {
+    case AnswerLifetimes::Verdict::Unasked:
+        return;
+    case AnswerLifetimes::Verdict::Late:
+        if (!bInit && now - handedAt > lateAnswerAfter) {
+            lateAnswerAfter = now - handedAt;
+            lateAnswerAnsweredSince = answeredInTimeAt > handedAt;
+        }
+        return;
+    case AnswerLifetimes::Verdict::InTime:
+        answeredInTimeAt = now;
+        requestFailureCount = 0;
+        requestMaxFailCount = 1;
+        failuresSinceData = 0;
+        failureRunAlerted = false;
+        nNetWorkStatus = 0;
+        dismissNetWorkTip();
+        return;
+    }
+}
+
+// A connection that answers others in time lost this answer: it goes, so that nothing later is
+// taken for it. One that answered nothing in time since stays for the first failure of a run, as
+// its answers may yet come (late, failing it again); from the second the alert is up, and the
+// connection goes, as the alert says.
+void DataEngine::requestsPastLifetime(double waited, bool answeredSince)
+{
+    const bool cut = answeredSince || failuresSinceData > 0;
+    base::log::system(cut ? "--应答%.0f秒未到, 重新连接--" : "--应答%.0f秒未到--", waited);
+    if (cut)
+        cutConnection();
+    countConnectionFailure(NET_NOTIFY_CONLOST);
 }
 
 void DataEngine::timerListening(base::Timer& timer)

@@ -5,6 +5,7 @@
 #include "Foundation/PropertyList.h"
 #include "Foundation/Secret.h"
 #include "Graphics/Image.h"
+#include "Market/DataProvider/AnswerLifetimes.h"
 #include "Market/DataProvider/AnswerWait.h"
 #include "Market/DataProvider/AskStand.h"
 #include "Market/DataProvider/DataBlock.h"
@@ -125,8 +126,14 @@ public:
     void clearRequestQueue(int flag = 0);
 
     bool addRequestObserver(const RequestData& request);
-    // A data type removes its entries; -1 sweeps out the stale ones.
+    // A data type removes its entries; -1 sweeps out the stale ones, after the lifetime rule.
     void clearRequestObserver(int datatype);
+    // The lifetime rule, one for every request: an answer that comes within its request's
+    // lifetime clears the failure count (and closes the network alert); a request whose answer has
+    // not come within it (found by the sweep, or by its answer coming later) is a failure of the
+    // connection. answeredSince: answers came in time after the request was handed.
+    void answerCame(int datatype);
+    void requestsPastLifetime(double waited, bool answeredSince);
     void timerListening(base::Timer& timer);
     void requsetCallBack(const base::Notification& notification);
     void responseCallback(const base::Notification& notification);
@@ -177,15 +184,12 @@ public:
     // The buffer ends in a packet that is not whole yet.
     bool unfinishedPacketWaiting();
 
-    // The network alert (shown after failures, dismissed by a parsed batch).
+    // The network alert (shown after failures, dismissed by an answer in time).
     void showNetWorkTip();
     void dismissNetWorkTip();
-    // A failure of the connection (a notify code): counted, and told by the alert as its rule says,
-    // once for a run of failures until something is received again.
+    // A failure of the connection (a notify code, a request past its lifetime): counted, and told
+    // by the alert as its rule says, once for a run of failures until an answer comes in time.
     void countConnectionFailure(int code);
-    // Whether anything was received after that moment of the main loop's clock (bytes still on
-    // their way to the main thread included).
-    bool heardSince(double since);
 
     // Parse operations, one per answer kind: payload behind the header and its length.
     void parseServerlistData(const uint8_t* payload, int length);
@@ -303,12 +307,18 @@ public:
     int nNetWorkStatus { 0 };
     int requestFailureCount { 0 };
     int requestMaxFailCount { 1 };
-    // Failures reported since anything was last received, and whether the alert showed for them.
+    // Failures reported since an answer last came in time, and whether the alert showed for them.
     int failuresSinceData { 0 };
     bool failureRunAlerted { false };
-    // When bytes were last received (main loop's clock), and the receive that brought them.
-    double heardAt { -1 };
-    uint64_t receivesHeard { 0 };
+    // The requests handed to the connection open now whose answers are awaited (AnswerLifetimes.h),
+    // and when an answer last came in time (main loop's clock; negative: none).
+    AnswerLifetimes answerLifetimes;
+    double answeredInTimeAt { -1 };
+    // How long after its request an answer of the parse pass under way came past its lifetime
+    // (negative: none did), and whether answers came in time after that request: the pass ends
+    // with the failure.
+    double lateAnswerAfter { -1 };
+    bool lateAnswerAnsweredSince { false };
     int regresult { 0 };
     int vaild_uservaild { 0 };
     int bUserStatus { 1 };
@@ -377,11 +387,11 @@ private:
     int klineWaitingCount { 0 };
     void waitForKline(KlineAsk ask, int num);
     void sendWaitingKline();
-    // An answer awaited of a K-line request past a request's lifetime since its request went out
-    // was lost: the connection goes with it (cutLostKline), so that nothing more comes from it.
-    // Answers whether an answer is still awaited then, of a request handed to the connection or
-    // queued for the next one.
-    bool cutKlineIfLost();
+    // Whether a K-line answer is still awaited, of a request handed to the connection or queued
+    // for the next one. One awaited past a request's lifetime since its request went out was lost:
+    // the connection goes with it first (cutLostKline), so that nothing more comes from it.
+    bool klineAnswerAwaited();
+    // The asks that wait go on a new connection; the failure is counted once with the sweep's.
     void cutLostKline(double waited);
     // The lifetime of the oldest answer awaited while an ask waits, on a timer of its own: a broker
     // that answers late within it is waited for, one that does not is cut, whether or not the
@@ -411,7 +421,6 @@ private:
 
     std::mutex rcvdLock;
     std::vector<uint8_t> _rcvdBytes;  // guarded by rcvdLock: the socket thread appends
-    uint64_t receives { 0 };  // guarded by rcvdLock: the receives taken in
     // Guarded by rcvdLock: false from a failure the socket thread reports until the connection
     // is cut; what comes meanwhile belongs to a connection whose requests are forgotten.
     bool acceptingBytes { true };
@@ -605,8 +614,8 @@ public:
     // the newest bars joins it (a gap past that reach stands for the whole series); without bars
     // of it held, a whole load.
     void requestKlineToNow(const char* code, int8_t type);
-    // The asks waiting for another's answer are not sent, and the lifetime's clock stops: no chart
-    // waits for them any more, and no connection is cut under another screen.
+    // The asks waiting for another's answer are not sent, and their clock stops: no chart waits
+    // for them any more (what is out keeps the lifetime every request has).
     void stopKlineWait();
     // ==== end of K-line block ====
 
@@ -1099,6 +1108,12 @@ public:
     // once a run; what the screens show is asked again at its answer, under the session it
     // brings. False when none was sent.
     bool loginAfterStart();
+    // The login answered last was a silent one the broker refused: the screens' registry tells it
+    // once, in the result's words (UserPower::loginResultText).
+    bool silentLoginRefused() const { return m_silentLoginRefused; }
+    // The broker refused the login and holds no session of ours: what it serves only to a
+    // subscriber's session (marketcmd::servedToSubscribers) is not asked, as it would be refused.
+    bool subscriberRefused() const;
     // Breaks told to the screens (kMarketBreakNotification): a new connection (the broker may have
     // restarted, on another day, without the subscriber's session), a wake from sleep, the
     // device's clock past a session's open. Every screen on view asks again for what it shows,
@@ -1137,6 +1152,7 @@ private:
     // A silent login sent whose answer has not come: the packet it goes in, and the connection
     // it was handed to (none while it waits in the queue).
     bool m_silentLoginOwed { false };
+    bool m_silentLoginRefused { false };
     bool m_startLoginTried { false };
     uint64_t m_silentLoginBlock { 0 };
     uint64_t m_silentLoginOn { UINT64_MAX };

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 struct DataEngine::Answer {
     const uint8_t* packet;   // header included
@@ -90,6 +91,12 @@ void DataEngine::procResponse(const uint8_t* bytes, int length, void* userdata)
                         packet[0] >> 6, packet[3] == kCompressedAttribute, userdata };
         dispatchAnswer(answer, currentId);
         position += kHeaderSize + payloadLength;
+    }
+    if (const double waited = std::exchange(lateAnswerAfter, -1); waited >= 0) {
+        if (cuts != connectionCuts)
+            countConnectionFailure(NET_NOTIFY_CONLOST);  // its connection went already
+        else
+            requestsPastLifetime(waited, lateAnswerAnsweredSince);
     }
 }
 
@@ -216,6 +223,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     using namespace marketcmd;
     using O = DataEngineObserver;
     const int type = a.datatype;
+    answerCame(type);
     if (!clearedByRule(type))
         clearRequestObserver(type);
 

@@ -76,23 +76,14 @@ void DataEngine::recvData(const uint8_t* data, uint32_t length)
         handleNotify(length);
         return;
     }
-    uint64_t receive;
     {
         std::lock_guard lock(rcvdLock);
         if (!acceptingBytes)
             return;
         _rcvdBytes.insert(_rcvdBytes.end(), data, data + length);
-        receive = ++receives;
     }
-    // The failure counts belong to the main thread like the alert that reads them.
-    postMain([this, receive] {
-        heardAt = base::RunLoop::main().now();
-        receivesHeard = std::max(receivesHeard, receive);
-        requestFailureCount = 0;
-        requestMaxFailCount = 1;
-        failuresSinceData = 0;
-        failureRunAlerted = false;
-    });
+    // Bytes alone clear no failure: answers late past their lifetime come as bytes too
+    // (answerCame).
     doProcResponse();
 }
 
@@ -116,7 +107,9 @@ void DataEngine::handleNotify(uint32_t code)
         acceptingBytes = false;
     }
     postMain([this, code] {
-        // The lost connection's requests are never answered, and the thread goes with them.
+        // The lost connection's requests are never answered, and the thread goes with them; their
+        // lifetimes still run out, as failures of a network that may still fail.
+        answerLifetimes.orphan();
         cutConnection();
         countConnectionFailure(static_cast<int>(code));
         if (bInit) {
@@ -132,24 +125,15 @@ void DataEngine::handleNotify(uint32_t code)
 void DataEngine::countConnectionFailure(int code)
 {
     nNetWorkStatus = code;
-    // A server that keeps failing (dropping each connection as it is made) is one outage to the
-    // user and to the log until something is received again, however often it is dialled.
+    // A server that keeps failing (dropping each connection as it is made, or never answering in
+    // time) is one outage to the user and to the log until an answer comes in time again, however
+    // often it is dialled.
     if (failuresSinceData++ == 0)
         base::log::system("error:%d requestFailureCount:%d", code, requestFailureCount);
     if (!failureRunAlerted) {
         showNetWorkTip();
         failureRunAlerted = alertNetwork && alertNetwork->isVisible();
     }
-}
-
-bool DataEngine::heardSince(double since)
-{
-    {
-        std::lock_guard lock(rcvdLock);
-        if (receives != receivesHeard)
-            return true;
-    }
-    return heardAt > since;
 }
 
 void DataEngine::doProcResponse()
@@ -197,8 +181,6 @@ void DataEngine::parserData()
             connectionHeard();
         base::log::moment("answer");
         base::NotificationCenter::defaultCenter().post(responseNotificationName());
-        nNetWorkStatus = 0;
-        dismissNetWorkTip();
     }
     if (corrupt)
         dropCorruptStream();

@@ -313,7 +313,7 @@ void DataEngine::requestMargKline(int margType, int num)
         return;
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     // First, so that a lost answer's connection goes before anything is told by what is out.
-    const bool awaited = cutKlineIfLost();
+    const bool awaited = klineAnswerAwaited();
     // A page out goes out once: asked again, its second answer would be taken for the next page.
     if (ask == KlineAsk::History && klineAsks.isOut({ int32_t(ask), stk_kline.front().date }))
         return;
@@ -366,7 +366,7 @@ void DataEngine::waitForKline(KlineAsk ask, int num)
 
 void DataEngine::sendWaitingKline()
 {
-    if (klineWaitingCount == 0 || cutKlineIfLost())
+    if (klineWaitingCount == 0 || klineAnswerAwaited())
         return;
     const KlineWaiting next = klineWaiting[0];
     klineWaiting[0] = klineWaiting[1];
@@ -378,7 +378,7 @@ void DataEngine::sendWaitingKline()
 }
 
 // Requests still in the queue after a cut were handed to no connection: their answers are to come.
-bool DataEngine::cutKlineIfLost()
+bool DataEngine::klineAnswerAwaited()
 {
     const double since = klineAsks.oldestOut();
     if (since < 0)
@@ -392,17 +392,15 @@ bool DataEngine::cutKlineIfLost()
 
 void DataEngine::cutLostKline(double waited)
 {
+    const bool counted = answerLifetimes.owes(marketcmd::kKline);
     base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
-    // A connection silent since the request went out answers nothing: a failure, as its idle
-    // close would have been, which this cut comes too soon for.
-    const bool silent = !heardSince(klineAsks.oldestOut());
     cutConnection();
-    if (silent)
+    if (!counted)
         countConnectionFailure(NET_NOTIFY_CONLOST);
 }
 
-// Only a wait needs the clock: an answer lost while nothing waits behind it holds nothing up, and
-// the next ask finds it past its lifetime (cutKlineIfLost).
+// Only a wait needs the clock to the moment: an answer lost while nothing waits behind it holds
+// nothing up, and the sweep or the next ask finds it past its lifetime (klineAnswerAwaited).
 void DataEngine::armKlineLife()
 {
     const double since = klineAsks.oldestOut();

@@ -52,6 +52,11 @@ void copyField(char (&field)[64], std::string_view text)
 
 } // namespace
 
+bool DataEngine::subscriberRefused() const
+{
+    return cur_sessionid == 0 && userpower && userpower->login_result >= 0 && !userpower->islogin;
+}
+
 void DataEngine::requestUserL2Login(int32_t userid, const char* mobile, const char* username, const char* pws)
 {
     const std::string_view name = username ? username : "";
@@ -122,6 +127,7 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     base::log::system("--L2用户登录--");
 
     const bool silent = std::exchange(m_silentLoginOwed, false);
+    m_silentLoginRefused = silent && !ok;
     power->islogin = ok ? 1 : 0;
     if (!ok) {
         bUserStatus = 1;

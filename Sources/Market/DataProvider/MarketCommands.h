@@ -142,4 +142,29 @@ constexpr bool isInstruction(int type)
     }
 }
 
+// What the broker serves only behind a subscriber's session holding the security's Level-2 right:
+// the Level-2 and capital-flow figures.
+constexpr bool servedToSubscribers(int type)
+{
+    switch (type) {
+    case kLevel2BuySellInfo:
+    case kDelegateQueue:
+    case kLevel2DDX:
+    case kLevel2DDY:
+    case kLevel2DDZ:
+    case kLevel2MinDDX:
+    case kLevel2MinDiffer:
+    case kLevel2BuySellVol:
+    case kStockScatter:
+    case kCapitalLine:
+    case kCapitalInfo:
+    case kLevel2Scatter:
+    case kIndexBigInfo:
+    case kBSPoint:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace marketcmd

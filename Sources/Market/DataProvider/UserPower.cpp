@@ -3,6 +3,8 @@
 #include "Foundation/Dates.h"
 #include "Market/DataProvider/RecordFormat.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr const char* kPowerNames[UserPower::kNamedRights] = {
@@ -21,6 +23,13 @@ double midnightOf(int year, int month, int day)
 }
 
 } // namespace
+
+const char* UserPower::loginResultText(int result)
+{
+    static constexpr const char* kTexts[] = { "登录成功", "用户不存在", "密码或者id错误", "用户没有该权限",
+                                              "账户异常", "其他原因的错误", "用户名密码错误" };
+    return result >= 0 && result < int(std::size(kTexts)) ? kTexts[result] : "";
+}
 
 bool UserPower::isPowerValid(int index) const { return isPowerValidAt(index, fnd::Dates::now()); }
 

@@ -28,6 +28,10 @@ public:
     // The same rule at a given moment (seconds since 1970 UTC).
     bool isPowerValidAt(int index, double now) const;
 
+    // What the login's result says: "登录成功" for 0, "用户不存在" 1, "密码或者id错误" 2, "用户没有该权限" 3,
+    // "账户异常" 4, "其他原因的错误" 5, "用户名密码错误" 6; empty for the results without a text.
+    static const char* loginResultText(int result);
+
     // The right's name for 0..13; any other index returns the last name produced unchanged.
     const std::string& getPowerString(int index);
     const gfx::Color* getPowerColor(int index) const;

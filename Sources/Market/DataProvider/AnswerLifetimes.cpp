@@ -1,0 +1,93 @@
+#include "Market/DataProvider/AnswerLifetimes.h"
+
+#include "Market/DataProvider/EngineLimits.h"
+
+#include <algorithm>
+
+namespace {
+
+// A screen asks a type again every few seconds at most: more unanswered than this were handed to a
+// connection that answers nothing, and those past the first are told by the first alike.
+constexpr size_t kMostOut = 16;
+
+} // namespace
+
+AnswerLifetimes::Type* AnswerLifetimes::find(int type)
+{
+    const auto at = std::find_if(m_types.begin(), m_types.end(), [type](const Type& t) { return t.type == type; });
+    return at == m_types.end() ? nullptr : &*at;
+}
+
+void AnswerLifetimes::handed(int type, double at)
+{
+    Type* t = find(type);
+    if (!t)
+        t = &m_types.emplace_back(Type { type, {}, {} });
+    if (t->out.size() + t->owed.size() < kMostOut)
+        t->out.push_back(at);
+}
+
+AnswerLifetimes::Verdict AnswerLifetimes::answered(int type, double now, double& handedAt)
+{
+    Type* t = find(type);
+    return t ? take(*t, now, handedAt) : Verdict::Unasked;
+}
+
+AnswerLifetimes::Verdict AnswerLifetimes::answeredOldest(double now, double& handedAt)
+{
+    Type* oldest = nullptr;
+    auto first = [](const Type& t) { return !t.owed.empty() ? t.owed.front() : !t.out.empty() ? t.out.front() : -1.0; };
+    for (Type& t : m_types)
+        if (first(t) >= 0 && (!oldest || first(t) < first(*oldest)))
+            oldest = &t;
+    return oldest ? take(*oldest, now, handedAt) : Verdict::Unasked;
+}
+
+AnswerLifetimes::Verdict AnswerLifetimes::take(Type& t, double now, double& handedAt)
+{
+    if (!t.owed.empty()) {
+        handedAt = t.owed.front();
+        t.owed.erase(t.owed.begin());
+        return Verdict::Late;
+    }
+    if (t.out.empty())
+        return Verdict::Unasked;
+    handedAt = t.out.front();
+    t.out.erase(t.out.begin());
+    return engine_limits::pastLifetime(handedAt, now) ? Verdict::Late : Verdict::InTime;
+}
+
+double AnswerLifetimes::expire(double now, double& orphaned)
+{
+    double oldest = -1;
+    for (Type& t : m_types) {
+        while (!t.out.empty() && engine_limits::pastLifetime(t.out.front(), now)) {
+            if (oldest < 0 || t.out.front() < oldest)
+                oldest = t.out.front();
+            t.owed.push_back(t.out.front());
+            t.out.erase(t.out.begin());
+        }
+    }
+    orphaned = -1;
+    std::erase_if(m_orphans, [&](double at) {
+        if (!engine_limits::pastLifetime(at, now))
+            return false;
+        orphaned = orphaned < 0 ? at : std::min(orphaned, at);
+        return true;
+    });
+    return oldest;
+}
+
+void AnswerLifetimes::orphan()
+{
+    for (const Type& t : m_types)
+        for (double at : t.out)
+            if (m_orphans.size() < kMostOut)
+                m_orphans.push_back(at);
+    m_types.clear();
+}
+
+bool AnswerLifetimes::owes(int type) const
+{
+    return std::any_of(m_types.begin(), m_types.end(), [type](const Type& t) { return t.type == type && !t.owed.empty(); });
+}
