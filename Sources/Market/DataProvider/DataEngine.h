@@ -1108,8 +1108,10 @@ public:
     // once a run; what the screens show is asked again at its answer, under the session it
     // brings. False when none was sent.
     bool loginAfterStart();
-    // The login answered last was a silent one the broker refused: the screens' registry tells it
-    // once, in the result's words (UserPower::loginResultText).
+    // The login answered last was a silent one, which no screen asked for: the screens' registry
+    // tells its refusal once, in the result's words (UserPower::loginResultText), whatever screen
+    // is on view; the subscriber login screen tells only the answers of the logins made on it.
+    bool silentLoginAnswered() const { return m_silentLoginAnswered; }
     bool silentLoginRefused() const { return m_silentLoginRefused; }
     // The broker refused the login and holds no session of ours: what it serves only to a
     // subscriber's session (marketcmd::servedToSubscribers) is not asked, as it would be refused.
@@ -1152,6 +1154,7 @@ private:
     // A silent login sent whose answer has not come: the packet it goes in, and the connection
     // it was handed to (none while it waits in the queue).
     bool m_silentLoginOwed { false };
+    bool m_silentLoginAnswered { false };
     bool m_silentLoginRefused { false };
     bool m_startLoginTried { false };
     uint64_t m_silentLoginBlock { 0 };

@@ -127,6 +127,7 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     base::log::system("--L2用户登录--");
 
     const bool silent = std::exchange(m_silentLoginOwed, false);
+    m_silentLoginAnswered = silent;
     m_silentLoginRefused = silent && !ok;
     power->islogin = ok ? 1 : 0;
     if (!ok) {

@@ -80,14 +80,14 @@ void IndexGXListView::responseIndexGX(void*)
     fnd::safeCopy(markettype, std::string_view(engine.indexmarkettypel, strnlen(engine.indexmarkettypel, sizeof engine.indexmarkettypel)),
                   fnd::Charset::UTF8);
     // Type byte 1 asks for the largest contributions first (direction 0).
-    m_answeredEmpty = engine.indexgxlist.empty();
+    m_answered = true;
     applyListAnswer(m_row, m_property, kSortByContribution, engine.indexgx_bType == 1 ? 0 : 1, engine.indexgx_wPos,
                     engine.indexgx_wNum, int(engine.indexgxlist.size()));
 }
 
 void IndexGXListView::clearViewData()
 {
-    m_answeredEmpty = false;
+    m_answered = false;
     ScrollTableListViewBase::clearViewData();
     // Cleared for a screen opened afresh: what it is asked next starts at its first row.
     startAfresh();
@@ -96,7 +96,7 @@ void IndexGXListView::clearViewData()
 void IndexGXListView::reloadContents()
 {
     ScrollTableListViewBase::reloadContents();
-    const bool empty = m_answeredEmpty && m_rows.empty();
+    const bool empty = m_answered && m_rows.empty();
     labelNoData->setHidden(!empty);
     if (empty)
         bringSubviewToFront(labelNoData);

@@ -2,6 +2,8 @@
 
 #include "Market/CustomClasses/ScrollTableListViewBase.h"
 
+#include <string_view>
+
 namespace ui {
 class Label;
 }
@@ -27,6 +29,8 @@ public:
     void clearViewData() override;
     // The constituents of the index asked for.
     std::string shownList() const override { return markettype; }
+    // An answer for the index came since the list was last cleared (its rows, or none).
+    bool holdsAnswerFor(std::string_view index) const { return m_answered && index == markettype; }
 
     // Under the header, as the pool lists say it, while the last answer held no constituent.
     static constexpr const char* kNoRows = "-无记录-";
@@ -35,5 +39,5 @@ public:
     ui::Label* labelNoData { nullptr };  // owned by the view
 
 private:
-    bool m_answeredEmpty { false };
+    bool m_answered { false };
 };

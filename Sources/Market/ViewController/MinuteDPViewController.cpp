@@ -234,7 +234,9 @@ void MinuteDPViewController::showSelfView()
     // As the stock screen: the intraday page shown again loads the broker's day when none is held.
     DataEngine& e = DataEngine::Instance();
     if (curPage == 0 && e.securitystaticlist && !holdsBrokersDay(e, DaySeries::Minutes) && !dayOnItsWayTickHandled(e))
-        processRefresh(false);
+        processRefresh(false);  // the contributions on view asked with the day
+    else if (contributionsMissing())
+        askContributions();
     showTagImageView(curPage);
     if (ui::NavigationController* navigation = navigationController())
         navigation->setNavigationBarHidden(false);
@@ -336,8 +338,13 @@ void MinuteDPViewController::processRefresh(bool full)
     // session runs (the quote then tells when the broker turns its day).
     full = full || e.minutesOutlived();
     const std::string code = e.stk_code;
-    if (!full && completeDayTickHandled(e, DaySeries::Minutes, code))
+    if (!full && completeDayTickHandled(e, DaySeries::Minutes, code)) {
+        // Nothing more of a complete day, but contributions on view the list holds none of (their
+        // answer lost) would stay empty until the next full load.
+        if (contributionsMissing())
+            askContributions();
         return;
+    }
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
     const bool contribution = isViewShow(indexGXV);
@@ -465,10 +472,7 @@ void MinuteDPViewController::InfoBarClick(ui::Button* sender, int buttonIndex, i
         return;
     if (buttonIndex == kContributionIndex) {
         minInfoBar->setBtnTitle("盘口", kQuoteIndex);
-        const std::string code = DataEngine::Instance().stk_code;
-        const int market = marketNumber(code);
-        if (fitsDPRequest(code) && !SecurityCode::market(code).empty() && market <= 2)
-            DataEngine::Instance().requestIndexGX(code.c_str(), kContributionType, 0, kContributionRows);
+        askContributions();
         // Chosen again, the list is asked from its first row: it shows from there.
         indexGXV->startAfresh();
         indexGXV->setHidden(false);
@@ -487,6 +491,19 @@ void MinuteDPViewController::InfoBarClick(ui::Button* sender, int buttonIndex, i
     }
     reCalcPageFlipBtnPos();
     reCalcMineBtnPos();
+}
+
+void MinuteDPViewController::askContributions()
+{
+    const std::string code = DataEngine::Instance().stk_code;
+    const int market = marketNumber(code);
+    if (fitsDPRequest(code) && !SecurityCode::market(code).empty() && market <= 2)
+        DataEngine::Instance().requestIndexGX(code.c_str(), kContributionType, 0, kContributionRows);
+}
+
+bool MinuteDPViewController::contributionsMissing()
+{
+    return curPage == 0 && isViewShow(indexGXV) && !indexGXV->holdsAnswerFor(DataEngine::Instance().stk_code);
 }
 
 void MinuteDPViewController::setSelectDPAnalyzeBarItem(int tag)

@@ -99,6 +99,12 @@ private:
     const char* keyOf(const ui::View* view) const;
     ui::ViewController* pageController(int page) const;
     void setChartMode(bool chart);
+    // The open index's contributions, as choosing them asks (the two home markets only).
+    void askContributions();
+    // The contributions are on view on the chart page, and the list holds no answer for the open
+    // index (the screen pushed afresh, its views cleared; another index opened meanwhile): a
+    // fresh screen shows what it shows at once, so they are asked as it appears.
+    bool contributionsMissing();
     void showTitle();
     void openScreen(int screen);
 };

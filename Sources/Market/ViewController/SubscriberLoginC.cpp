@@ -334,7 +334,8 @@ void SubscriberLoginC::alertLoginClose()
 
 void SubscriberLoginC::responseNewMobileLogin(void*)
 {
-    if (!isviewupdate)
+    // A silent login's answer is no login made here: the registry tells its refusal, once.
+    if (!isviewupdate || DataEngine::Instance().silentLoginAnswered())
         return;
     alertLoginClose();
     DataEngine& engine = DataEngine::Instance();

@@ -23,7 +23,8 @@ class Switch;
 // Screen 33, "澄衡登录": the subscriber login that brings the Level-2 session id and the user
 // rights. Name and password with grey placeholders, the switches "自动登录" and "记住用户名与密码",
 // "登录"/"取消", the registration page and the hotline. A login waits behind a button-less alert
-// for at most 30 s; after a time-out the engine drops the late answer.
+// for at most 30 s; after a time-out the engine drops the late answer. A silent login's answer is
+// not the screen's to tell (the registry tells its refusal).
 class SubscriberLoginC : public ViewBaseController,
                          public ui::TableViewDataSource,
                          public ui::TableViewDelegate,
