@@ -13,6 +13,7 @@
 #include "UI/NavigationController.h"
 #include "UI/ScrollView.h"
 #include "tests/Support/HeadlessLookup.h"
+#include "tests/Support/KeypadLookup.h"
 #include "tests/Support/ListGestures.h"
 #include "tests/Support/Patience.h"
 #include "tests/Support/TopRowShown.h"
@@ -78,26 +79,56 @@ TEST(ContributionAgainstSim, ContributionScreenShowsTheServedConstituentsAndARow
 }
 
 
-// The index screen's 贡献 drawn up a few rows: chosen again after 盘口, or the index opened afresh
-// from the keypad after the user left it so, the list asked anew shows from its first row.
-TEST(ContributionAgainstSim, ContributionsAskedAnewStartAtTheirFirstRow)
-{
-    testing_support::HeadlessLookup run(QEL_SIM_PATH, "SZ399001");
-    ASSERT_TRUE(run.started()) << run.sim.errors();
-    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
-    DataEngine& engine = DataEngine::Instance();
-    base::RunLoop& loop = base::RunLoop::main();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    auto* index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
-    ASSERT_NE(index, nullptr);
-    const auto top = [&] { return run.app->NavController()->topViewController(); };
-    const auto until = [&](const std::function<bool()>& done) {
+namespace {
+
+// SZ399001's index screen against qel-sim, as looked up at start.
+class ContributionOnScreen : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(run.started()) << run.sim.errors();
+        ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
+        ASSERT_NE(index, nullptr);
+        ASSERT_TRUE(until([&] { return top() == index && !engine.isbusy; }));
+    }
+
+    ui::ViewController* top() { return run.app->NavController()->topViewController(); }
+    bool until(const std::function<bool()>& done)
+    {
         return loop.runUntil([&] {
             run.host.finishAnimations();
             return done();
         }, testing_support::kPatienceSeconds);
-    };
-    ASSERT_TRUE(until([&] { return top() == index && !engine.isbusy; }));
+    }
+    // The index again from the keypad of the bar's "查询".
+    bool lookUpAgain() { return testing_support::lookUpOnKeypad(run.host, *run.app->NavController(), "399001"); }
+    // The index screen's grid menu, its item at `place` if it is titled so.
+    bool tapMenuItem(size_t place, const std::string& title)
+    {
+        index->menuButtonClick(nullptr);
+        run.host.finishAnimations();
+        index->customMenuV->layoutIfNeeded();
+        run.host.record();
+        const std::vector<ui::Button*>& items = index->customMenuV->buttons();
+        if (items.size() <= place || items[place]->title() != title)
+            return false;
+        run.host.tap(items[place]);
+        return true;
+    }
+
+    testing_support::HeadlessLookup run { QEL_SIM_PATH, "SZ399001" };
+    DataEngine& engine = DataEngine::Instance();
+    base::RunLoop& loop = base::RunLoop::main();
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    MinuteDPViewController* index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
+};
+
+} // namespace
+
+// The index screen's 贡献 drawn up a few rows: chosen again after 盘口, or the index opened afresh
+// from the keypad after the user left it so, the list asked anew shows from its first row.
+TEST_F(ContributionOnScreen, ContributionsAskedAnewStartAtTheirFirstRow)
+{
     IndexGXListView& list = *index->indexGXV;
     const auto answered = [&] { return !engine.isbusy && index->isViewShow(&list) && list.m_rows.size() > 5; };
     const auto drawUp = [&] {
@@ -122,14 +153,7 @@ TEST(ContributionAgainstSim, ContributionsAskedAnewStartAtTheirFirstRow)
 
     // Left drawn up, then the index opened afresh from the keypad of the bar's "查询".
     ASSERT_GT(drawUp(), 0);
-    ui::Button* query = run.app->NavController()->navigationBar()->rightButton();
-    ASSERT_TRUE(query && query->title() == "查询");
-    run.host.tap(query);
-    run.host.finishAnimations();
-    auto* keypad = dynamic_cast<KeypadController*>(top());
-    ASSERT_NE(keypad, nullptr);
-    for (char digit : std::string("399001"))
-        run.host.tap(keypad->keyWithIndex(digit - '0'));
+    ASSERT_TRUE(lookUpAgain());
     ASSERT_TRUE(until([&] { return top() == index && engine.stk_code == "SZ399001" && !engine.isbusy; })) << run.sim.errors();
     if (!index->isViewShow(&list))
         run.host.tap(index->minInfoBar->BTN1);
@@ -142,36 +166,14 @@ TEST(ContributionAgainstSim, ContributionsAskedAnewStartAtTheirFirstRow)
 // Screen 22 drawn up a few rows, left by a row's stock (its list is not cleared), then opened
 // again from the index screen's grid menu: it shows from its first row though it lists the same
 // index.
-TEST(ContributionAgainstSim, TheContributionScreenOpenedAgainStartsAtItsFirstRow)
+TEST_F(ContributionOnScreen, TheContributionScreenOpenedAgainStartsAtItsFirstRow)
 {
-    testing_support::HeadlessLookup run(QEL_SIM_PATH, "SZ399001");
-    ASSERT_TRUE(run.started()) << run.sim.errors();
-    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
-    DataEngine& engine = DataEngine::Instance();
-    base::RunLoop& loop = base::RunLoop::main();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    auto* index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
     auto* screen = dynamic_cast<IndexGXListViewController*>(registry.view_array[screens::kIndexContribution]);
-    ASSERT_TRUE(index && screen);
-    const auto top = [&] { return run.app->NavController()->topViewController(); };
-    const auto until = [&](const std::function<bool()>& done) {
-        return loop.runUntil([&] {
-            run.host.finishAnimations();
-            return done();
-        }, testing_support::kPatienceSeconds);
-    };
+    ASSERT_NE(screen, nullptr);
     const auto openFromMenu = [&] {
-        index->menuButtonClick(nullptr);
-        run.host.finishAnimations();
-        index->customMenuV->layoutIfNeeded();
-        run.host.record();
-        const std::vector<ui::Button*>& items = index->customMenuV->buttons();
-        if (items.size() < 2 || items[1]->title() != "指数贡献")
-            return false;
-        run.host.tap(items[1]);
-        return until([&] { return top() == screen && !engine.isbusy && screen->listView->m_rows.size() > 5; });
+        return tapMenuItem(1, "指数贡献")
+            && until([&] { return top() == screen && !engine.isbusy && screen->listView->m_rows.size() > 5; });
     };
-    ASSERT_TRUE(until([&] { return top() == index && !engine.isbusy; }));
     ASSERT_TRUE(openFromMenu()) << run.sim.errors();
     IndexGXListView& list = *screen->listView;
     run.host.step();
@@ -184,15 +186,8 @@ TEST(ContributionAgainstSim, TheContributionScreenOpenedAgainStartsAtItsFirstRow
     ASSERT_TRUE(until([&] { return top() == registry.view_array[screens::kStock] && !engine.isbusy; }))
         << run.sim.errors();
 
-    // The index again from the keypad of the bar's "查询", its grid menu's 指数贡献.
-    ui::Button* query = run.app->NavController()->navigationBar()->rightButton();
-    ASSERT_TRUE(query && query->title() == "查询");
-    run.host.tap(query);
-    run.host.finishAnimations();
-    auto* keypad = dynamic_cast<KeypadController*>(top());
-    ASSERT_NE(keypad, nullptr);
-    for (char digit : std::string("399001"))
-        run.host.tap(keypad->keyWithIndex(digit - '0'));
+    // The index again from the keypad, its grid menu's 指数贡献.
+    ASSERT_TRUE(lookUpAgain());
     ASSERT_TRUE(until([&] { return top() == index && engine.stk_code == "SZ399001" && !engine.isbusy; }))
         << run.sim.errors();
     ASSERT_TRUE(openFromMenu()) << run.sim.errors();
@@ -204,28 +199,12 @@ TEST(ContributionAgainstSim, TheContributionScreenOpenedAgainStartsAtItsFirstRow
 // The index screen's 贡献 drawn up a few rows, left for the watch list by the 盘口 screen's 自选
 // (the index screen gone from under it with its list still chosen), then the index looked up
 // again: pushed afresh with the list on view, it shows from its first row.
-TEST(ContributionAgainstSim, TheIndexScreenPushedAfreshOnItsContributionsStartsAtTheirFirstRow)
+TEST_F(ContributionOnScreen, TheIndexScreenPushedAfreshOnItsContributionsStartsAtTheirFirstRow)
 {
-    testing_support::HeadlessLookup run(QEL_SIM_PATH, "SZ399001");
-    ASSERT_TRUE(run.started()) << run.sim.errors();
-    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
-    DataEngine& engine = DataEngine::Instance();
-    base::RunLoop& loop = base::RunLoop::main();
-    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
-    auto* index = dynamic_cast<MinuteDPViewController*>(registry.view_array[screens::kIndex]);
-    ASSERT_NE(index, nullptr);
-    const auto top = [&] { return run.app->NavController()->topViewController(); };
-    const auto until = [&](const std::function<bool()>& done) {
-        return loop.runUntil([&] {
-            run.host.finishAnimations();
-            return done();
-        }, testing_support::kPatienceSeconds);
-    };
     IndexGXListView& list = *index->indexGXV;
     const auto answered = [&] {
         return top() == index && !engine.isbusy && index->isViewShow(&list) && list.m_rows.size() > 5;
     };
-    ASSERT_TRUE(until([&] { return top() == index && !engine.isbusy; }));
     run.host.tap(index->minInfoBar->BTN1);
     ASSERT_TRUE(until(answered)) << run.sim.errors();
     run.host.step();
@@ -233,29 +212,14 @@ TEST(ContributionAgainstSim, TheIndexScreenPushedAfreshOnItsContributionsStartsA
     ASSERT_GT(list.m_LScrollV->contentOffset().y, 0);
 
     // The grid menu's 大盘报价, then its 自选.
-    index->menuButtonClick(nullptr);
-    run.host.finishAnimations();
-    index->customMenuV->layoutIfNeeded();
-    run.host.record();
-    const std::vector<ui::Button*>& items = index->customMenuV->buttons();
-    ASSERT_FALSE(items.empty());
-    ASSERT_EQ(items[0]->title(), "大盘报价");
-    run.host.tap(items[0]);
+    ASSERT_TRUE(tapMenuItem(0, "大盘报价"));
     auto* quotes = dynamic_cast<PanKouViewController*>(registry.view_array[screens::kPanKou]);
     ASSERT_TRUE(quotes && until([&] { return top() == quotes && !engine.isbusy; })) << run.sim.errors();
     run.host.tap(quotes->selfSelBtn);
     ASSERT_TRUE(until([&] { return top() == registry.view_array[screens::kWatchList] && !engine.isbusy; }))
         << run.sim.errors();
 
-    // The index again from the keypad of the bar's "查询".
-    ui::Button* query = run.app->NavController()->navigationBar()->rightButton();
-    ASSERT_TRUE(query && query->title() == "查询");
-    run.host.tap(query);
-    run.host.finishAnimations();
-    auto* keypad = dynamic_cast<KeypadController*>(top());
-    ASSERT_NE(keypad, nullptr);
-    for (char digit : std::string("399001"))
-        run.host.tap(keypad->keyWithIndex(digit - '0'));
+    ASSERT_TRUE(lookUpAgain());
     ASSERT_TRUE(until(answered)) << "the list on view: " << index->isViewShow(&list) << "\n" << run.sim.errors();
     run.host.step();
     EXPECT_EQ(list.m_LScrollV->contentOffset().y, 0) << "pushed afresh";

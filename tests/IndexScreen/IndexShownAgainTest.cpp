@@ -9,6 +9,7 @@
 #include "UI/Application.h"
 #include "UI/Button.h"
 #include "UI/NavigationBar.h"
+#include "tests/Support/KeypadLookup.h"
 #include "tests/Support/TopRowShown.h"
 
 #include <algorithm>
@@ -153,16 +154,8 @@ private:
     // The bar's 查询, the digits on the keypad, and the broker's static data of the index.
     bool lookUp(const std::string& digits)
     {
-        ui::Button* query = navigation().navigationBar()->rightButton();
-        if (!query || query->title() != "查询")
+        if (!testing_support::lookUpOnKeypad(host, navigation(), digits))
             return false;
-        host.tap(query);
-        settle();
-        auto* keypad = dynamic_cast<KeypadController*>(navigation().topViewController());
-        if (!keypad)
-            return false;
-        for (char digit : digits)
-            host.tap(keypad->keyWithIndex(digit - '0'));
         settle();
         Bytes p;
         putString(p, "SZ399001");

@@ -46,19 +46,11 @@ protected:
         return shown;
     }
     std::vector<std::string> ordersInTheBackOffice() { return servers.office.audit().orders; }
-    // A buy of a Shenzhen stock a tick below anything it trades at today: it stays open. Sent
-    // under a tag of no form's, so no form takes its reply for its own.
+    // A buy that stays open in the back office.
     void restingOrder()
     {
-        const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(servers.market, "SZ");
-        ASSERT_FALSE(buy.code.empty()) << "no stock to rest an order on";
-        TradeDataEngine& engine = TradeDataEngine::Instance();
-        replies.functions.clear();
-        engine.GPWT1042.clear();
-        ASSERT_TRUE(engine.request11116("0", "2", kShenzhenAccount, "2", buy.code.c_str(),
-                                        sim::trade::formatDecimal(buy.price, 2).c_str(), "1", "100", 9));
-        ASSERT_TRUE(runUntilReplied(11116));
-        ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
+        testing_support::OpenBuy buy;
+        ASSERT_NO_FATAL_FAILURE(placeRestingBuy(buy));
         ++restingOrders;
     }
     size_t restingOrders { 0 };

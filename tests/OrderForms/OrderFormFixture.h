@@ -9,6 +9,8 @@
 #include "UI/Label.h"
 #include "UI/TextField.h"
 #include "UI/Window.h"
+#include "Simulator/TradeTexts.h"
+#include "tests/Support/SimStocks.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,6 +69,20 @@ protected:
                          "|1172=11.00|1173=9.00|21003=|21001=|");
     }
     void type(ui::TextField* field, const std::string& text) { typeAndReturn(field, text); }
+    // A buy of a Shenzhen stock a tick below anything it trades at today, so it stays open in the
+    // back office. Sent under a tag of no form's, so no form takes its reply for its own.
+    void placeRestingBuy(testing_support::OpenBuy& buy)
+    {
+        buy = testing_support::buyThatStaysOpen(servers.market, "SZ");
+        ASSERT_FALSE(buy.code.empty()) << "no stock to rest an order on";
+        TradeDataEngine& engine = TradeDataEngine::Instance();
+        replies.functions.clear();
+        engine.GPWT1042.clear();
+        ASSERT_TRUE(engine.request11116("0", "2", kShenzhenAccount, "2", buy.code.c_str(),
+                                        sim::trade::formatDecimal(buy.price, 2).c_str(), "1", "100", 9));
+        ASSERT_TRUE(runUntilReplied(11116));
+        ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
+    }
     // A Shanghai or Shenzhen stock of the simulated market, six digits.
     std::string stock(std::string_view market, size_t nth = 0)
     {

@@ -124,15 +124,8 @@ protected:
     // 交易撤单 of an order resting in the back office, its confirmation up.
     void confirmationOfACancel()
     {
-        const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(servers.market, "SZ");
-        ASSERT_FALSE(buy.code.empty()) << "no stock to rest an order on";
-        TradeDataEngine& engine = TradeDataEngine::Instance();
-        replies.functions.clear();
-        engine.GPWT1042.clear();
-        ASSERT_TRUE(engine.request11116("0", "2", kShenzhenAccount, "2", buy.code.c_str(),
-                                        sim::trade::formatDecimal(buy.price, 2).c_str(), "1", "100", 9));
-        ASSERT_TRUE(runUntilReplied(11116));
-        ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
+        testing_support::OpenBuy buy;
+        ASSERT_NO_FATAL_FAILURE(placeRestingBuy(buy));
         replies.functions.clear();
         ASSERT_TRUE(tapRow("交易撤单"));
         ASSERT_TRUE(runUntilReplied(11132));

@@ -1,4 +1,5 @@
 #include "Market/CustomClasses/MarketScreens.h"
+#include "tests/ShellNavigation/StaticAnswer.h"
 #include "tests/Support/ShellFixture.h"
 
 #include "Socket/Socket.h"
@@ -22,19 +23,6 @@ protected:
     {
         QelViewControllerMgr::Instance().switchCurView(id);
         host.finishAnimations();
-    }
-
-    static Bytes staticAnswer(const std::string& code, const std::string& name, int type)
-    {
-        Bytes p;
-        putString(p, code);
-        putString(p, name);
-        put8(p, type);
-        put8(p, 2);
-        put16(p, 100);
-        for (int i = 0; i < 5; ++i)
-            put32(p, 1000 + i);
-        return p;
     }
 
     // The data types of the requests in one sent buffer, header by header.
@@ -82,7 +70,7 @@ TEST_P(LookupTable, AnswerOpensTheChartWithOneGroup)
     engine.stockERType = 0;
     QelViewControllerMgr::Instance().isneedautoswitch = true;
     StubNet::sent.clear();
-    deliver(2939, staticAnswer("SH600103", "青山纸业", c.type));
+    deliver(2939, shell_test::staticAnswer("SH600103", "青山纸业", c.type));
     host.finishAnimations();
 
     EXPECT_EQ(stackIds(), c.stack);
@@ -128,7 +116,7 @@ TEST_F(Lookup, LookupFromTheBatchEditAddsToTheWatchList)
     push(screens::kKeypad);
     engine.selfselstocklist.clear();
     QelViewControllerMgr::Instance().isneedautoswitch = true;
-    deliver(2939, staticAnswer("SZ000001", "平安银行", 1));
+    deliver(2939, shell_test::staticAnswer("SZ000001", "平安银行", 1));
     host.finishAnimations();
     EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kStockAddBatch })) << "the keypad goes, no chart opens";
     ASSERT_FALSE(engine.selfselstocklist.empty());
@@ -138,7 +126,7 @@ TEST_F(Lookup, LookupFromTheBatchEditAddsToTheWatchList)
     // The same code again: the registry tells the user.
     push(screens::kKeypad);
     QelViewControllerMgr::Instance().isneedautoswitch = true;
-    deliver(2939, staticAnswer("SZ000001", "平安银行", 1));
+    deliver(2939, shell_test::staticAnswer("SZ000001", "平安银行", 1));
     ASSERT_EQ(host.alerts().size(), 1u);
     EXPECT_EQ(host.alerts()[0].title, "提示");
     EXPECT_EQ(host.alerts()[0].message, "该自选股已经存在");
@@ -149,7 +137,7 @@ TEST_F(Lookup, AnswerWithoutAPendingLookupOrARecordOpensNothing)
 {
     push(screens::kKeypad);
     engine.isGetTitleFromStaicData = true;
-    deliver(2939, staticAnswer("SH600103", "青山纸业", 1));
+    deliver(2939, shell_test::staticAnswer("SH600103", "青山纸业", 1));
     EXPECT_EQ(stackIds(), (std::vector<int> { screens::kHome, screens::kKeypad }));
     EXPECT_TRUE(engine.isGetTitleFromStaicData) << "no pending lookup: not even the flags change";
 
