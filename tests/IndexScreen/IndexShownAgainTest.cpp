@@ -76,6 +76,21 @@ protected:
         host.step();
     }
 
+    // Screen 13 of SZ399001, an hour of its day held, its contributions on view and answered.
+    MinuteDPViewController* openOnContributions()
+    {
+        engine().stk_code = "SZ399001";
+        engine().stk_name = "深证成指";
+        MinuteDPViewController* s = open();
+        if (!s)
+            return nullptr;
+        holdStatic(2, "SZ399001");
+        holdMinutes(60);
+        host.tap(s->minInfoBar->BTN1);
+        answerContributions();
+        return s;
+    }
+
     // Takes the road from screen 13 on its contributions; the list then on view.
     IndexGXListView* follow(Road road, MinuteDPViewController& s)
     {
@@ -175,14 +190,8 @@ private:
 
 TEST_P(IndexShownAgain, WhatTheListShowsIsThereAtOnce)
 {
-    engine().stk_code = "SZ399001";
-    engine().stk_name = "深证成指";
-    MinuteDPViewController* s = open();
+    MinuteDPViewController* s = openOnContributions();
     ASSERT_NE(s, nullptr);
-    holdStatic(2, "SZ399001");
-    holdMinutes(60);
-    host.tap(s->minInfoBar->BTN1);
-    answerContributions();
     ASSERT_EQ(testing_support::topRowShown(*s->indexGXV), "SZ成分0");
 
     IndexGXListView* list = follow(GetParam().road, *s);
@@ -213,14 +222,8 @@ INSTANTIATE_TEST_SUITE_P(
 // day, still asks them while the list holds none; once they are in, it asks nothing.
 TEST_F(IndexShownAgain, ContributionsLostAfterTheCloseAreAskedOnTheNextTick)
 {
-    engine().stk_code = "SZ399001";
-    engine().stk_name = "深证成指";
-    MinuteDPViewController* s = open();
+    MinuteDPViewController* s = openOnContributions();
     ASSERT_NE(s, nullptr);
-    holdStatic(2, "SZ399001");
-    holdMinutes(60);
-    host.tap(s->minInfoBar->BTN1);
-    answerContributions();
     ASSERT_EQ(follow(Road::PushedAfreshFromTheKeypad, *s), s->indexGXV);
     holdStatic(2, "SZ399001");
     holdMinutes(241);

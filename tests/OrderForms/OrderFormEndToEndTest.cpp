@@ -464,19 +464,7 @@ TEST_F(OrderRoad, TheTimeOutTakesAnOpenConfirmationWithTheSession)
         { "开放式基金申购确认信息", "11900", [&] { fundForm(26, 11104, "1000"); } },
         { "开放式基金赎回确认信息", "11900", [&] { fundForm(10, 11906, "100"); } },
         { "银行转证券", "11122",
-          [&] {
-              openOverMenu(3);
-              replies.functions.clear();
-              WTViewControllerMgr::Instance().switchCurView(wtscreens::kTransferB2T);
-              settle();
-              ASSERT_TRUE(runUntilReplied(11130));
-              auto* transfer = dynamic_cast<BankForm*>(host.topViewController());
-              ASSERT_NE(nullptr, transfer);
-              type(transfer->field(2), "100.00");
-              type(transfer->bankPasswordField(), "888888");
-              pressAtOnce(transfer->submitButton());
-              settle();
-          } },
+          [&] { confirmationOfATransfer("888888"); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.confirmTitle);

@@ -2,6 +2,8 @@
 
 #include "tests/TradeScreens/TradeLoginRoadFixture.h"
 
+#include "Market/CustomClasses/TradeScreens.h"
+#include "Trade/View/BankForms.h"
 #include "Trade/View/OrderForm.h"
 #include "Trade/View/TradeMenu.h"
 #include "UI/AlertView.h"
@@ -69,6 +71,29 @@ protected:
                          "|1172=11.00|1173=9.00|21003=|21001=|");
     }
     void type(ui::TextField* field, const std::string& text) { typeAndReturn(field, text); }
+    std::vector<std::string> alertTitles()
+    {
+        std::vector<std::string> out;
+        for (const auto& alert : host.alerts())
+            out.push_back(alert.title);
+        return out;
+    }
+    // 银行转证券 of 100.00 under a bank password, its confirmation up.
+    void confirmationOfATransfer(const char* bankPassword)
+    {
+        openOverMenu(3);
+        replies.functions.clear();
+        WTViewControllerMgr::Instance().switchCurView(wtscreens::kTransferB2T);
+        settle();
+        ASSERT_TRUE(runUntilReplied(11130));
+        auto* transfer = dynamic_cast<BankForm*>(host.topViewController());
+        ASSERT_NE(nullptr, transfer);
+        type(transfer->field(2), "100.00");
+        type(transfer->bankPasswordField(), bankPassword);
+        pressAtOnce(transfer->submitButton());
+        settle();
+        ASSERT_EQ((std::vector<std::string> { "银行转证券" }), alertTitles());
+    }
     // A buy of a Shenzhen stock a tick below anything it trades at today, so it stays open in the
     // back office. Sent under a tag of no form's, so no form takes its reply for its own.
     void placeRestingBuy(testing_support::OpenBuy& buy)

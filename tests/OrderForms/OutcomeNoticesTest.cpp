@@ -80,13 +80,6 @@ protected:
         settle();
         ASSERT_EQ((std::vector<std::string> { "开放式基金申购确认信息" }), alertTitles());
     }
-    std::vector<std::string> alertTitles()
-    {
-        std::vector<std::string> out;
-        for (const auto& alert : host.alerts())
-            out.push_back(alert.title);
-        return out;
-    }
     // The confirmation's "确定" with the broker away (its port closed): the instruction dials for
     // it in the ring.
     void confirmWithTheBrokerAway(bool restarting)
@@ -135,22 +128,6 @@ protected:
         host.tap(list->listRowView()->convertPointTo({ 100, 35.0 + 17 }, nullptr));
         settle();
         ASSERT_EQ((std::vector<std::string> { "撤单确认信息" }), alertTitles());
-    }
-    // 银行转证券 of 100.00 under a bank password, its confirmation up.
-    void confirmationOfATransfer(const char* bankPassword)
-    {
-        openOverMenu(3);
-        replies.functions.clear();
-        WTViewControllerMgr::Instance().switchCurView(wtscreens::kTransferB2T);
-        settle();
-        ASSERT_TRUE(runUntilReplied(11130));
-        auto* transfer = dynamic_cast<BankForm*>(host.topViewController());
-        ASSERT_NE(nullptr, transfer);
-        type(transfer->field(2), "100.00");
-        type(transfer->bankPasswordField(), bankPassword);
-        pressAtOnce(transfer->submitButton());
-        settle();
-        ASSERT_EQ((std::vector<std::string> { "银行转证券" }), alertTitles());
     }
 };
 

@@ -13,6 +13,19 @@
 
 namespace {
 
+// Subscriber vip logged in, every right granted, as the broker's login answer leaves it.
+void holdSubscriber(DataEngine& engine)
+{
+    std::strcpy(engine.reg_username, "vip");
+    std::strcpy(engine.reg_userpws, "vip888");
+    engine.cur_sessionid = 0x5E55100000000001ull;
+    engine.userpower = std::make_unique<UserPower>();
+    engine.userpower->login_result = 0;
+    engine.userpower->islogin = 1;
+    engine.userpower->login_power = 0x3FFF;
+    engine.userpower->powerlist.resize(UserPower::kNamedRights);
+}
+
 using shell_test::staticAnswer;
 
 // The data types of the requests in one sent buffer, behind the session packet if any.
@@ -59,14 +72,7 @@ int alertsSaying(ui::HeadlessHost& host, const std::string& message)
 TEST_F(ShellTest, ARefusedSilentLoginIsToldOnceAndTheLevel2PagesAskNothingRefused)
 {
     startUpWithSavedAccount();
-    std::strcpy(engine.reg_username, "vip");
-    std::strcpy(engine.reg_userpws, "vip888");
-    engine.cur_sessionid = 0x5E55100000000001ull;
-    engine.userpower = std::make_unique<UserPower>();
-    engine.userpower->login_result = 0;
-    engine.userpower->islogin = 1;
-    engine.userpower->login_power = 0x3FFF;
-    engine.userpower->powerlist.resize(UserPower::kNamedRights);
+    holdSubscriber(engine);
 
     QelViewControllerMgr::Instance().switchCurView(screens::kKeypad);
     host.finishAnimations();
@@ -113,17 +119,6 @@ struct RefusalCase {
 
 class RefusalTold : public ShellTest, public testing::WithParamInterface<RefusalCase> {
 protected:
-    void holdSubscriber()
-    {
-        std::strcpy(engine.reg_username, "vip");
-        std::strcpy(engine.reg_userpws, "vip888");
-        engine.cur_sessionid = 0x5E55100000000001ull;
-        engine.userpower = std::make_unique<UserPower>();
-        engine.userpower->login_result = 0;
-        engine.userpower->islogin = 1;
-        engine.userpower->login_power = 0x3FFF;
-        engine.userpower->powerlist.resize(UserPower::kNamedRights);
-    }
     SubscriberLoginC& openLoginScreen()
     {
         QelViewControllerMgr::Instance().switchCurView(screens::kSubscriberLogin);
@@ -167,7 +162,7 @@ TEST_P(RefusalTold, OnceWhereverTheUserIs)
 {
     const RefusalCase& c = GetParam();
     startUpWithSavedAccount();
-    holdSubscriber();
+    holdSubscriber(engine);
     if (c.silent) {
         goTo(c.place);
         host.resignActive();
@@ -204,7 +199,7 @@ TEST_P(RefusalTold, OnceWhereverTheUserIs)
 TEST_F(RefusalTold, ASilentRefusalAnsweredWhileTheUsersOwnLoginWaitsLeavesTheWaitAlone)
 {
     startUpWithSavedAccount();
-    holdSubscriber();
+    holdSubscriber(engine);
     SubscriberLoginC& login = openLoginScreen();
     host.resignActive();
     host.becomeActive();
