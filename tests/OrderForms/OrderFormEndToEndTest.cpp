@@ -46,14 +46,6 @@ protected:
         return shown;
     }
     std::vector<std::string> ordersInTheBackOffice() { return servers.office.audit().orders; }
-    // A buy that stays open in the back office.
-    void restingOrder()
-    {
-        testing_support::OpenBuy buy;
-        ASSERT_NO_FATAL_FAILURE(placeRestingBuy(buy));
-        ++restingOrders;
-    }
-    size_t restingOrders { 0 };
     void wakeWithAConfirmationUp(bool tapFirst, const std::vector<std::string>& notices);
     const sim::trade::Holding* sellable()
     {
@@ -449,18 +441,7 @@ TEST_F(OrderRoad, TheTimeOutTakesAnOpenConfirmationWithTheSession)
         { "买入确认信息", "11116", [&] { orderForm("委托买入", 21, stock("SH"), 11110); } },
         { "卖出确认信息", "11116", [&] { orderForm("委托卖出", 22, held->code.substr(2), 11146); } },
         { "撤单确认信息", "11114",
-          [&] {
-              ASSERT_NO_FATAL_FAILURE(restingOrder());
-              replies.functions.clear();
-              ASSERT_TRUE(tapRow("交易撤单"));
-              ASSERT_TRUE(runUntilReplied(11132));
-              auto* list = dynamic_cast<TradeQueryTable*>(host.topViewController());
-              ASSERT_NE(nullptr, list);
-              ASSERT_FALSE(list->listRowView()->m_rows.empty());
-              ui::View* grid = list->listRowView();
-              host.tap(grid->convertPointTo({ 100, 35.0 + 17 }, nullptr));
-              settle();
-          } },
+          [&] { confirmationOfACancel(); } },
         { "开放式基金申购确认信息", "11900", [&] { fundForm(26, 11104, "1000"); } },
         { "开放式基金赎回确认信息", "11900", [&] { fundForm(10, 11906, "100"); } },
         { "银行转证券", "11122",
@@ -482,10 +463,10 @@ TEST_F(OrderRoad, TheTimeOutTakesAnOpenConfirmationWithTheSession)
         settle(TradeDataEngine::kReplyTimeout + 1);
         EXPECT_EQ(sent, sentCount(c.sends)) << "nothing goes out from the gone confirmation";
     }
-    EXPECT_EQ(restingOrders, sentCount("11116"));
+    EXPECT_EQ(restingBuys, sentCount("11116"));
     // The resting order is still open: its cancel never went out.
     const auto orders = ordersInTheBackOffice();
-    ASSERT_EQ(restingOrders, orders.size());
+    ASSERT_EQ(restingBuys, orders.size());
     EXPECT_TRUE(orders[0].ends_with(" open")) << orders[0];
     EXPECT_TRUE(servers.office.audit().transfers.empty());
     std::strcpy(PROTECTOR.minutes, "15");

@@ -5,6 +5,8 @@
 #include "Market/CustomClasses/TradeScreens.h"
 #include "Trade/View/BankForms.h"
 #include "Trade/View/OrderForm.h"
+#include "Trade/View/TradeQueryList.h"
+#include "Trade/View/TradeQueryTable.h"
 #include "Trade/View/TradeMenu.h"
 #include "UI/AlertView.h"
 #include "UI/Button.h"
@@ -96,9 +98,9 @@ protected:
     }
     // A buy of a Shenzhen stock a tick below anything it trades at today, so it stays open in the
     // back office. Sent under a tag of no form's, so no form takes its reply for its own.
-    void placeRestingBuy(testing_support::OpenBuy& buy)
+    void placeRestingBuy()
     {
-        buy = testing_support::buyThatStaysOpen(servers.market, "SZ");
+        const testing_support::OpenBuy buy = testing_support::buyThatStaysOpen(servers.market, "SZ");
         ASSERT_FALSE(buy.code.empty()) << "no stock to rest an order on";
         TradeDataEngine& engine = TradeDataEngine::Instance();
         replies.functions.clear();
@@ -107,6 +109,22 @@ protected:
                                         sim::trade::formatDecimal(buy.price, 2).c_str(), "1", "100", 9));
         ASSERT_TRUE(runUntilReplied(11116));
         ASSERT_FALSE(engine.GPWT1042.empty()) << engine.Str21009;
+        ++restingBuys;
+    }
+    size_t restingBuys { 0 };  // placed so far
+    // 交易撤单 of an order resting in the back office, its confirmation up.
+    void confirmationOfACancel()
+    {
+        ASSERT_NO_FATAL_FAILURE(placeRestingBuy());
+        replies.functions.clear();
+        ASSERT_TRUE(tapRow("交易撤单"));
+        ASSERT_TRUE(runUntilReplied(11132));
+        auto* list = dynamic_cast<TradeQueryTable*>(host.topViewController());
+        ASSERT_NE(nullptr, list);
+        ASSERT_FALSE(list->listRowView()->m_rows.empty());
+        host.tap(list->listRowView()->convertPointTo({ 100, 35.0 + 17 }, nullptr));
+        settle();
+        ASSERT_EQ((std::vector<std::string> { "撤单确认信息" }), alertTitles());
     }
     // A Shanghai or Shenzhen stock of the simulated market, six digits.
     std::string stock(std::string_view market, size_t nth = 0)

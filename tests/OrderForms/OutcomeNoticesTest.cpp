@@ -114,21 +114,6 @@ protected:
         std::strcpy(PROTECTOR.row, "1");
         std::strcpy(PROTECTOR.minutes, "1");
     }
-    // 交易撤单 of an order resting in the back office, its confirmation up.
-    void confirmationOfACancel()
-    {
-        testing_support::OpenBuy buy;
-        ASSERT_NO_FATAL_FAILURE(placeRestingBuy(buy));
-        replies.functions.clear();
-        ASSERT_TRUE(tapRow("交易撤单"));
-        ASSERT_TRUE(runUntilReplied(11132));
-        auto* list = dynamic_cast<TradeQueryTable*>(host.topViewController());
-        ASSERT_NE(nullptr, list);
-        ASSERT_FALSE(list->listRowView()->m_rows.empty());
-        host.tap(list->listRowView()->convertPointTo({ 100, 35.0 + 17 }, nullptr));
-        settle();
-        ASSERT_EQ((std::vector<std::string> { "撤单确认信息" }), alertTitles());
-    }
 };
 
 class OutcomeNotices : public NoticeRoads, public testing::WithParamInterface<EndCase> {
