@@ -313,32 +313,86 @@ std::vector<MinuteBar> MarketData::dayMinutes(size_t index, const DayBar& day) c
         prices[size_t(trough)] = day.low;
 
     // The day's volume over its minutes, a lot each at least, busy at the open and before each
-    // period ends (the opening auction busiest); the amount in proportion, the rest in the close.
+    // period ends (the opening auction busiest).
     const int64_t lot = lotOf(s);
     const int64_t lots = day.volume / lot;
     const int64_t each = lots >= n ? 1 : 0;
-    std::vector<int64_t> weights(static_cast<size_t>(n));
+    std::vector<double> shares(static_cast<size_t>(n));
     int64_t total = 0;
     for (int k = 0; k < n; ++k) {
         const int distance = std::min(k - session.periodFirst(k), session.periodLast(k) - k);
-        weights[size_t(k)] = (k == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5) * random.between(50, 150);
-        total += weights[size_t(k)];
+        const int64_t weight = (k == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5) * random.between(50, 150);
+        shares[size_t(k)] = double(weight);
+        total += weight;
     }
+    for (double& share : shares)
+        share = share * double(lots - each * n) / double(total);
+    // A minute's amount is its volume at its price, as the broker's average is the amount over the
+    // volume: the minutes above the day's average price and those below it share the volume so
+    // that their amounts come to the day's.
+    const bool priced = s.kind != SecurityKind::Index && day.volume > 0;
+    if (priced) {
+        const double average = double(day.amount) * double(pow10(s.decimals)) / (double(day.volume) * s.contractSize);
+        double above = 0, below = 0, aboveLots = 0, belowLots = 0, pull = 0;
+        for (int k = 0; k < n; ++k) {
+            const double off = prices[size_t(k)] - average;
+            pull += double(each) * off;
+            if (off > 0) {
+                above += shares[size_t(k)] * off;
+                aboveLots += shares[size_t(k)];
+            } else if (off < 0) {
+                below -= shares[size_t(k)] * off;
+                belowLots += shares[size_t(k)];
+            }
+        }
+        const double det = above * belowLots + below * aboveLots;
+        if (det > 0) {
+            const double moved = aboveLots + belowLots;
+            const double up = std::max(0.0, (moved * below - pull * belowLots) / det);
+            const double down = std::max(0.0, (moved * above + pull * aboveLots) / det);
+            for (int k = 0; k < n; ++k)
+                shares[size_t(k)] *= prices[size_t(k)] > average ? up : prices[size_t(k)] < average ? down : 1.0;
+        }
+    }
+    // Whole lots, each minute's rounding carried into the next; the odd shares in the close.
+    std::vector<int64_t> volumes(static_cast<size_t>(n));
+    double carried = 0;
+    int64_t handed = 0;
+    for (int k = 0; k + 1 < n; ++k) {
+        carried += double(each) + shares[size_t(k)];
+        const int64_t upTo = std::min(lots, int64_t(std::floor(carried)));
+        volumes[size_t(k)] = (upTo - handed) * lot;
+        handed = upTo;
+    }
+    volumes.back() = day.volume - handed * lot;
+    // The amounts: each minute's volume at its price, the rest of the day's in the close; in
+    // proportion to the volume where no price makes it (an index) or the close would be left less
+    // than nothing.
+    std::vector<int64_t> amounts(static_cast<size_t>(n));
+    int64_t amountLeft = day.amount;
+    for (int k = 0; k + 1 < n; ++k) {
+        amounts[size_t(k)] = priced ? amountOf(s, volumes[size_t(k)], prices[size_t(k)]) : 0;
+        amountLeft -= amounts[size_t(k)];
+    }
+    if (!priced || amountLeft < 0) {
+        amountLeft = day.amount;
+        for (int k = 0; k + 1 < n; ++k) {
+            amounts[size_t(k)] = day.volume == 0 ? 0 : int64_t((__int128)day.amount * volumes[size_t(k)] / day.volume);
+            amountLeft -= amounts[size_t(k)];
+        }
+    }
+    amounts.back() = amountLeft;
+
     std::vector<MinuteBar> out;
     out.reserve(size_t(n));
-    int64_t volumeLeft = day.volume, amountLeft = day.amount;
     __int128 sumPriceVolume = 0;
     int64_t sumVolume = 0;
     for (int k = 0; k < n; ++k) {
-        const bool last = k + 1 == n;
-        const int64_t volume = last ? volumeLeft : (each + (lots - each * n) * weights[size_t(k)] / total) * lot;
-        const int64_t amount = last || day.volume == 0 ? amountLeft : int64_t((__int128)day.amount * volume / day.volume);
-        volumeLeft -= volume;
-        amountLeft -= amount;
+        const int64_t volume = volumes[size_t(k)];
         sumPriceVolume += (__int128)volume * prices[size_t(k)];
         sumVolume += volume;
         const int32_t average = sumVolume > 0 ? int32_t(sumPriceVolume / sumVolume) : prices[size_t(k)];
-        out.push_back(MinuteBar { session.timeOfMinute(k), prices[size_t(k)], average, volume, amount });
+        out.push_back(MinuteBar { session.timeOfMinute(k), prices[size_t(k)], average, volume, amounts[size_t(k)] });
     }
     return out;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/RunLoop.h"
 #include "Market/DataProvider/KLineItem.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "Market/View/KLineView.h"
@@ -39,6 +40,17 @@ protected:
         e.clearKlineData();
         KLineIndicators::of(e).m_vol.reset();
         e.stockERType = 2;
+    }
+
+    // An answer of the current request id as the socket thread hands it over, taken on the main
+    // loop: the connection's first answer tells its break, as in the program, and a refresh that
+    // does not join the bars held asks for a chart's worth on the connection heard.
+    void deliver(int datatype, const Bytes& payload, int kind = 0)
+    {
+        const Bytes packet = answer(uint8_t(m_id | (kind << 6)), datatype, payload);
+        engine().recvData(packet.data(), uint32_t(packet.size()));
+        while (base::RunLoop::main().runOnce()) {
+        }
     }
 
     // A 320 × 240 chart: fh 19, the panes from x 73.6, 82 slots at the start pitch.

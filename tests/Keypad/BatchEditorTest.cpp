@@ -553,10 +553,13 @@ TEST_F(BatchEditorTest, WhatIsNoPlainFileInASavedFilesPlaceIsNamedInTheAlert)
         std::filesystem::remove(c.path);
         makers[c.maker](c.path);
         testing::internal::CaptureStderr();
-        // A row deleted, or the home page chosen as its settings screen saves it.
-        if (&c.path == &watchFile)
+        // A row deleted, or the home page chosen as its settings screen saves it. The names of
+        // the page the deletion asks for are answered, as the broker would: an answer still owed
+        // at the next case's would be a failure of the connection.
+        if (&c.path == &watchFile) {
             deleteRow(0);
-        else
+            feedNames();
+        } else
             engine().setUserInfoValue("HomePageID", fnd::plist::Value(3));
         host.step(0.1);
         const std::string said = testing::internal::GetCapturedStderr();

@@ -194,18 +194,23 @@ struct Pick {
     size_t index;
 };
 
-// A stock whose price at minute `from` is crossed from above later in the day.
+// A stock whose price two minutes or more after `from` is below every price from `from` up to
+// it: a buy limited there rests until that minute and crosses at it.
 Pick dippingStock(const sim::MarketData& market, int from, int& minute)
 {
     for (size_t i = 0; i < market.size(); ++i) {
         if (market.security(i).kind != sim::SecurityKind::Stock || market.security(i).code.compare(0, 2, "SH") != 0)
             continue;
         const auto& m = market.minutes(i);
-        for (int t = from + 2; t <= 240; ++t)
-            if (m[size_t(t - 1)].price < m[size_t(from - 1)].price) {
+        int32_t lowest = m[size_t(from - 1)].price;
+        for (int t = from + 1; t <= 240; ++t) {
+            const int32_t price = m[size_t(t - 1)].price;
+            if (t >= from + 2 && price < lowest) {
                 minute = t;
                 return { market.security(i).code, i };
             }
+            lowest = std::min(lowest, price);
+        }
     }
     return { "", 0 };
 }

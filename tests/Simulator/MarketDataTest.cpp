@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -313,6 +314,35 @@ TEST_P(GeneratedMarket, TodaysMinutesQuoteAndBarAgree)
         EXPECT_EQ(today.date, market.tradingDay());
         EXPECT_GE(today.high, std::max(today.open, today.close));
         EXPECT_LE(today.low, std::min(today.open, today.close));
+    }
+}
+
+// A minute's average is the amount so far over the volume so far, as the broker's is (a quote's
+// average is its amount over its volume): today's minutes and a finished day's alike, each to
+// within the average's last unit, the close (where the day's amount ends) to within a price step,
+// as whole lots at prices on the grid come no nearer. An index's amount is no price times volume.
+TEST_P(GeneratedMarket, EachMinutesAverageIsTheAmountSoFarOverTheVolume)
+{
+    for (size_t i = 0; i < market.size(); ++i) {
+        const auto& s = market.security(i);
+        if (s.kind == sim::SecurityKind::Index)
+            continue;
+        SCOPED_TRACE(s.code);
+        const auto& days = market.days(i);
+        for (const std::vector<sim::MinuteBar>& minutes :
+             { market.minutes(i), market.dayMinutes(i, days.back()), market.dayMinutes(i, days[days.size() / 2]) }) {
+            int64_t volume = 0, amount = 0;
+            for (size_t m = 0; m < minutes.size(); ++m) {
+                volume += minutes[m].volume;
+                amount += minutes[m].amount;
+                if (volume == 0)
+                    continue;
+                const double average = double(amount) * std::pow(10.0, s.decimals) / (double(volume) * s.contractSize);
+                const double within = m + 1 < minutes.size() ? 1.0 : double(s.priceStep);
+                ASSERT_LE(std::abs(average - minutes[m].average), within)
+                    << minutes[m].time << ": " << amount << " / " << volume;
+            }
+        }
     }
 }
 
