@@ -1,4 +1,5 @@
 #include "Qel_IphoneAppDelegate.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 
 #include "AccountText.h"
 #include "Core/Log.h"
@@ -422,9 +423,9 @@ void Qel_IphoneAppDelegate::applicationDidBecomeActive(ui::Application&)
     const bool reachable = engine.checkNetworkStatus(networkType);
     base::log::system("checkNetworkStatus:%d networkType:%d", reachable ? 1 : 0, networkType);
     if (!reachable)
-        engine.showNetWorkTip();
-    engine.requestFailureCount = 0;
-    engine.requestMaxFailCount = 1;
+        engine.health().showNetWorkTip();
+    engine.health().requestFailureCount = 0;
+    engine.health().requestMaxFailCount = 1;
     if (engine.bInit)
         return;
     engine.loginSilently();
@@ -437,7 +438,7 @@ void Qel_IphoneAppDelegate::applicationWillResignActive(ui::Application&)
     engine.cur_sessionid = 0;
     engine.clearRequestQueue();
     engine.isCreatNewSockCtx = true;
-    engine.requestFailureCount = 0;
+    engine.health().requestFailureCount = 0;
     engine.endNetInstance();
     engine.saveUserData();
     if (hasTradeSession())

@@ -4,6 +4,7 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "Foundation/Text.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/MarketCommands.h"
 
@@ -100,6 +101,10 @@ void DataEngine::releaseInstance()
 }
 
 DataEngine::DataEngine()
+    : m_health(std::make_unique<ConnectionHealth>(ConnectionHealth::Engine {
+        .cutConnection = [this] { cutConnection(); },
+        .starting = [this] { return bInit; },
+    }))
 {
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
@@ -329,7 +334,7 @@ void DataEngine::doSendRequest()
             // Their lifetimes run from here: a request held back (for a silent login) is awaited
             // of no connection yet.
             const double now = base::RunLoop::main().now();
-            eachRequestOf(head, [this, now](int type) { answerLifetimes.handed(type, now); });
+            eachRequestOf(head, [this, now](int type) { m_health->handed(type, now); });
             for (SeriesAsks* asks : allSeriesAsks())
                 asks->sent(head.seq, base::RunLoop::main().now());
         }
@@ -429,12 +434,17 @@ bool DataEngine::addRequestObserver(const RequestData& request)
     return true;
 }
 
+void DataEngine::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)
+{
+    m_health->setNetworkAlert(std::move(alert));
+}
+
 void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
 {
     netcalls = calls;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->clear();
-    answerLifetimes.reset();
+    m_health->socketReplaced();
     stopKlineWait();
 }
 
@@ -463,7 +473,7 @@ void DataEngine::cutConnection()
     partialSince = -1;
     ++connectionCuts;
     // What was out on it is answered by no connection.
-    answerLifetimes.clear();
+    m_health->connectionCut();
     for (SeriesAsks* asks : allSeriesAsks())
         asks->dropThrough(lastHanded);
     recoverLostSeries();
@@ -503,17 +513,7 @@ void DataEngine::clearRequestObserver(int datatype)
 {
     const double now = base::RunLoop::main().now();
     if (datatype == -1) {
-        // Start-up has its watchdog, which repeats what went unanswered.
-        double orphaned = -1;
-        const double oldest = answerLifetimes.expire(now, orphaned);
-        if (oldest >= 0 && !bInit) {
-            requestsPastLifetime(now - oldest, answeredInTimeAt > oldest);
-        } else if (orphaned >= 0 && !bInit && answeredInTimeAt <= orphaned) {
-            // Out on a connection that failed by itself, and nothing answered in time since: the
-            // network still fails, though that connection is gone already.
-            base::log::system("--应答%.0f秒未到--", now - orphaned);
-            countConnectionFailure(NET_NOTIFY_CONLOST);
-        }
+        m_health->sweep(now);
         const size_t expired = std::erase_if(requestObserver, [now](const RequestData& entry) {
             return engine_limits::pastLifetime(entry.curDistance, now,
                                                entry.reqId != kPageLoad ? kRequestLifetime : kPageLoadLifetime);
@@ -528,47 +528,6 @@ void DataEngine::clearRequestObserver(int datatype)
         std::erase_if(requestObserver, [datatype](const RequestData& entry) { return entry.reqId == datatype; });
     }
     base::NotificationCenter::defaultCenter().post(responseName());
-}
-
-void DataEngine::answerCame(int datatype)
-{
-    const double now = base::RunLoop::main().now();
-    double handedAt = -1;
-    const AnswerLifetimes::Verdict verdict = datatype == marketcmd::kNoData
-                                                 ? answerLifetimes.answeredOldest(now, handedAt)
-                                                 : answerLifetimes.answered(datatype, now, handedAt);
-    switch (verdict) {
-    case AnswerLifetimes::Verdict::Unasked:
-        return;
-    case AnswerLifetimes::Verdict::Late:
-        if (!bInit && now - handedAt > lateAnswerAfter) {
-            lateAnswerAfter = now - handedAt;
-            lateAnswerAnsweredSince = answeredInTimeAt > handedAt;
-        }
-        return;
-    case AnswerLifetimes::Verdict::InTime:
-        answeredInTimeAt = now;
-        requestFailureCount = 0;
-        requestMaxFailCount = 1;
-        failuresSinceData = 0;
-        failureRunAlerted = false;
-        nNetWorkStatus = 0;
-        dismissNetWorkTip();
-        return;
-    }
-}
-
-// A connection that answers others in time lost this answer: it goes, so that nothing later is
-// taken for it. One that answered nothing in time since stays for the first failure of a run, as
-// its answers may yet come (late, failing it again); from the second the alert is up, and the
-// connection goes, as the alert says.
-void DataEngine::requestsPastLifetime(double waited, bool answeredSince)
-{
-    const bool cut = answeredSince || failuresSinceData > 0;
-    base::log::system(cut ? "--应答%.0f秒未到, 重新连接--" : "--应答%.0f秒未到--", waited);
-    if (cut)
-        cutConnection();
-    countConnectionFailure(NET_NOTIFY_CONLOST);
 }
 
 void DataEngine::timerListening(base::Timer& timer)

@@ -5,7 +5,6 @@
 #include "Foundation/PropertyList.h"
 #include "Foundation/Secret.h"
 #include "Graphics/Image.h"
-#include "Market/DataProvider/AnswerLifetimes.h"
 #include "Market/DataProvider/AnswerWait.h"
 #include "Market/DataProvider/AskStand.h"
 #include "Market/DataProvider/DataBlock.h"
@@ -88,6 +87,8 @@ extern const char* const kMarketBreakNotification;
 // thread, and takes in and dispatches the answers. One for the process, reached through
 // Instance(); everything runs on the main thread except the receive callback.
 class TradingSession;
+class ConnectionHealth;
+class NetworkAlert;
 
 class DataEngine {
 public:
@@ -126,15 +127,12 @@ public:
     void clearRequestQueue(int flag = 0);
 
     bool addRequestObserver(const RequestData& request);
-    // A data type removes its entries; -1 sweeps out the stale ones, after the lifetime rule.
+    // A data type removes its entries; -1 sweeps out the stale ones, after the lifetime rule
+    // (ConnectionHealth::sweep).
     void clearRequestObserver(int datatype);
-    // The lifetime rule, one for every request: an answer that comes within its request's
-    // lifetime clears the failure count (and closes the network alert); a request whose answer has
-    // not come within it (found by the sweep, or by its answer coming later) is a failure of the
-    // connection. answeredSince: answers came in time after the request was handed.
-    void answerCame(int datatype);
-    void requestsPastLifetime(double waited, bool answeredSince);
     void timerListening(base::Timer& timer);
+    // The connection's health: the lifetime rule, the failures and the network alert.
+    ConnectionHealth& health() { return *m_health; }
     void requsetCallBack(const base::Notification& notification);
     void responseCallback(const base::Notification& notification);
 
@@ -183,13 +181,6 @@ public:
     size_t receivedByteCount();
     // The buffer ends in a packet that is not whole yet.
     bool unfinishedPacketWaiting();
-
-    // The network alert (shown after failures, dismissed by an answer in time).
-    void showNetWorkTip();
-    void dismissNetWorkTip();
-    // A failure of the connection (a notify code, a request past its lifetime): counted, and told
-    // by the alert as its rule says, once for a run of failures until an answer comes in time.
-    void countConnectionFailure(int code);
 
     // Parse operations, one per answer kind: payload behind the header and its length.
     void parseServerlistData(const uint8_t* payload, int length);
@@ -304,21 +295,6 @@ public:
     const TradingSession& followedSession() const;
     void makeL2EXbuySellInfo();
 
-    int nNetWorkStatus { 0 };
-    int requestFailureCount { 0 };
-    int requestMaxFailCount { 1 };
-    // Failures reported since an answer last came in time, and whether the alert showed for them.
-    int failuresSinceData { 0 };
-    bool failureRunAlerted { false };
-    // The requests handed to the connection open now whose answers are awaited (AnswerLifetimes.h),
-    // and when an answer last came in time (main loop's clock; negative: none).
-    AnswerLifetimes answerLifetimes;
-    double answeredInTimeAt { -1 };
-    // How long after its request an answer of the parse pass under way came past its lifetime
-    // (negative: none did), and whether answers came in time after that request: the pass ends
-    // with the failure.
-    double lateAnswerAfter { -1 };
-    bool lateAnswerAnsweredSince { false };
     int regresult { 0 };
     int vaild_uservaild { 0 };
     int bUserStatus { 1 };
@@ -632,9 +608,7 @@ public:
     // networkType: 1 unless the route is a transient connection. Unreadable flags count as
     // reachable; the HTTP probe only has to start.
     bool checkNetworkStatus(int& networkType);
-    // The network alert's button ("关闭").
-    void alertView(NetworkAlert& alert, int buttonIndex);
-    // Tests and hosts replace the alert; the engine keeps the one it is given.
+    // Tests and hosts replace the network alert (ConnectionHealth::setNetworkAlert).
     void setNetworkAlert(std::unique_ptr<NetworkAlert> alert);
     // Hands downloadaddrs to the desktop's web opener when it is an http or https address; it
     // comes from an unauthenticated answer, so nothing is ever downloaded or run from it.
@@ -665,7 +639,6 @@ public:
     // The application delegate's start-up progress step until the shell holds it.
     int progFlag { 0 };
     bool isRequestIndexInfo { false };
-    std::unique_ptr<NetworkAlert> alertNetwork;
     // The reachability check's sources; tests replace them.
     std::function<std::optional<uint32_t>()> reachabilityFlags;
     std::string probeURL;
@@ -1304,6 +1277,7 @@ private:
     void leaveReceiving();
 
     NetSocketCalls netcalls { defaultNetSocketCalls() };
+    std::unique_ptr<ConnectionHealth> m_health;
     bool released { false };
     // Expires with the engine; work posted for the main loop checks it.
     std::shared_ptr<const bool> m_life { std::make_shared<const bool>(true) };

@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 
@@ -92,12 +93,7 @@ void DataEngine::procResponse(const uint8_t* bytes, int length, void* userdata)
         dispatchAnswer(answer, currentId);
         position += kHeaderSize + payloadLength;
     }
-    if (const double waited = std::exchange(lateAnswerAfter, -1); waited >= 0) {
-        if (cuts != connectionCuts)
-            countConnectionFailure(NET_NOTIFY_CONLOST);  // its connection went already
-        else
-            requestsPastLifetime(waited, lateAnswerAnsweredSince);
-    }
+    m_health->passEnded(cuts != connectionCuts);
 }
 
 bool DataEngine::isStale(const Answer& answer, int currentId) const
@@ -223,7 +219,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     using namespace marketcmd;
     using O = DataEngineObserver;
     const int type = a.datatype;
-    answerCame(type);
+    m_health->answerCame(type);
     if (!clearedByRule(type))
         clearRequestObserver(type);
 

@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Core/RunLoop.h"
 #include "Foundation/ByteReader.h"
 #include "Market/DataProvider/EngineLimits.h"
@@ -392,11 +393,11 @@ bool DataEngine::klineAnswerAwaited()
 
 void DataEngine::cutLostKline(double waited)
 {
-    const bool counted = answerLifetimes.owes(marketcmd::kKline);
+    const bool counted = m_health->owes(marketcmd::kKline);
     base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
     cutConnection();
     if (!counted)
-        countConnectionFailure(NET_NOTIFY_CONLOST);
+        m_health->countConnectionFailure(NET_NOTIFY_CONLOST);
 }
 
 // Only a wait needs the clock to the moment: an answer lost while nothing waits behind it holds

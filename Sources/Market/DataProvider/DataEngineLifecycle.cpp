@@ -1,6 +1,7 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Core/RunLoop.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Reachability.h"
@@ -65,13 +66,9 @@ void DataEngine::initLifecycle()
     InitFieldSettings();
 
     requestObserver.clear();
-    requestFailureCount = 0;
-    requestMaxFailCount = 1;
-    failuresSinceData = 0;
-    failureRunAlerted = false;
-    nNetWorkStatus = 0;
+    m_health->forgetFailures();
     isCreatNewSockCtx = true;
-    if (!alertNetwork)
+    if (!m_health->hasNetworkAlert())
         setNetworkAlert(std::make_unique<NetworkAlertView>());
     // Until the server list is in, the start-up step to repeat is its request; the shell adds
     // its own later steps.
