@@ -1,5 +1,4 @@
 #include "Qel_IphoneAppDelegate.h"
-#include "Market/DataProvider/ConnectionHealth.h"
 
 #include "AccountText.h"
 #include "Core/Log.h"
@@ -9,6 +8,7 @@
 #include "Market/CustomClasses/TradeAccounts.h"
 #include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/CustomClasses/TradeNotices.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "Market/ViewController/KeypadController.h"

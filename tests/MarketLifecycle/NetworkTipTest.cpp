@@ -1,7 +1,7 @@
 #include "LifecycleFixture.h"
-#include "Market/DataProvider/ConnectionHealth.h"
 
 #include "Hosts/HeadlessHost.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/NetworkAlertView.h"
 #include "UI/AlertView.h"
 

@@ -1,7 +1,7 @@
 #include "LifecycleFixture.h"
-#include "Market/DataProvider/ConnectionHealth.h"
 
 #include "Foundation/Reachability.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
 
 #include <map>

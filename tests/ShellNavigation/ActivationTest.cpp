@@ -1,6 +1,6 @@
 #include "tests/Support/ShellFixture.h"
-#include "Market/DataProvider/ConnectionHealth.h"
 
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Trade/DataProvider/TradeSession.h"
 

@@ -1,10 +1,10 @@
 #include "tests/SocketProxy/AlertsShown.h"
-#include "Market/DataProvider/ConnectionHealth.h"
 #include "tests/SocketProxy/NetRecorder.h"
 
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Foundation/ByteWriter.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Socket/NetProxy.h"

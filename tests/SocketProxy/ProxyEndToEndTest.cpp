@@ -1,8 +1,8 @@
 #include "tests/SocketProxy/AlertsShown.h"
-#include "Market/DataProvider/ConnectionHealth.h"
 #include "tests/SocketProxy/NetRecorder.h"
 
 #include "Core/RunLoop.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Socket/NetProxy.h"

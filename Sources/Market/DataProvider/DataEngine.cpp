@@ -6,6 +6,7 @@
 #include "Foundation/Text.h"
 #include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/KlineAsking.h"
 #include "Market/DataProvider/MarketCommands.h"
 
 #include <algorithm>
@@ -105,6 +106,13 @@ DataEngine::DataEngine()
         .cutConnection = [this] { cutConnection(); },
         .starting = [this] { return bInit; },
     }))
+    , m_klineAsking(std::make_unique<KlineAsking>(
+          KlineAsking::Engine {
+              .ask = [this](KlineAsk ask, int num) { requestMargKline(ask == KlineAsk::History ? 0 : 1, num); },
+              .refreshCount = [this] { return klineRefreshCount(); },
+              .cutConnection = [this] { cutConnection(); },
+          },
+          *m_health))
 {
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
@@ -445,7 +453,7 @@ void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
     for (SeriesAsks* asks : allSeriesAsks())
         asks->clear();
     m_health->socketReplaced();
-    stopKlineWait();
+    m_klineAsking->stopKlineWait();
 }
 
 void DataEngine::forgetHeldDays()
@@ -455,7 +463,7 @@ void DataEngine::forgetHeldDays()
 
 std::array<SeriesAsks*, 6> DataEngine::allSeriesAsks()
 {
-    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &klineAsks, &futuresMinuteAsks };
+    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &m_klineAsking->klineAsks(), &futuresMinuteAsks };
 }
 
 void DataEngine::cutConnection()

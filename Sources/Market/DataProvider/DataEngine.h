@@ -88,6 +88,8 @@ extern const char* const kMarketBreakNotification;
 // Instance(); everything runs on the main thread except the receive callback.
 class TradingSession;
 class ConnectionHealth;
+class KlineAsking;
+enum class KlineAsk : int32_t;
 class NetworkAlert;
 
 class DataEngine {
@@ -301,9 +303,6 @@ public:
     int nLoginStatus { 2 };
     int mindiffer_count { 0 };
 
-    // What a K-line increment asked for: the bars before a date (its detail's value) or the newest n.
-    enum class KlineAsk : int32_t { History, Refresh };
-
 private:
     struct Answer;
     using ParseOp = void (DataEngine::*)(const uint8_t*, int);
@@ -350,31 +349,6 @@ private:
     bool mergeRefresh(KLineSeries& answer, int asked);
     void keepKlineWithinReach();
     void keepKlineWithinReach(const std::vector<int64_t>& keys);
-    // K-line asks go out one at a time, in the order asked: an answer tells which request it
-    // answers only by its bars, and minute dates carry no year. Those asked while another's answer
-    // is awaited wait here, a page and a refresh at most, each once however often the screens ask
-    // meanwhile (a refresh for the most bars asked); the next goes out when the answer has come or
-    // its request is gone.
-    struct KlineWaiting {
-        KlineAsk ask;
-        int num;
-    };
-    std::array<KlineWaiting, 2> klineWaiting {};
-    int klineWaitingCount { 0 };
-    void waitForKline(KlineAsk ask, int num);
-    void sendWaitingKline();
-    // Whether a K-line answer is still awaited, of a request handed to the connection or queued
-    // for the next one. One awaited past a request's lifetime since its request went out was lost:
-    // the connection goes with it first (cutLostKline), so that nothing more comes from it.
-    bool klineAnswerAwaited();
-    // The asks that wait go on a new connection; the failure is counted once with the sweep's.
-    void cutLostKline(double waited);
-    // The lifetime of the oldest answer awaited while an ask waits, on a timer of its own: a broker
-    // that answers late within it is waited for, one that does not is cut, whether or not the
-    // screens ask again.
-    base::TimerHandle klineLifeTimer;
-    void armKlineLife();
-    void klineLifeOver();
     // A whole load of that code and period; what is held stays on show until its answer when it
     // is of the same series.
     void loadKline(const char* code, int8_t type, int32_t enddate, uint16_t num, bool keepHeld);
@@ -581,18 +555,17 @@ public:
     // it), -1 when none is held.
     int klineIndexOf(int32_t date) const;
     // K-line requests whose answers have not come.
-    size_t klineAnswersAwaited() const { return klineAsks.outstanding(); }
+    size_t klineAnswersAwaited() const;
     // What the next K-line answer will be taken for, as the dispatcher will ask the requests out.
-    SeriesAsks::Verdict nextKlineAnswer() const { return klineAsks.next(SIZE_MAX); }
+    SeriesAsks::Verdict nextKlineAnswer() const;
     void clearKlineData();
     // Brings the chart of that code and period up to the broker's now (a break, an activation):
     // what is held of it stays, its window and the pages the user reached, and a chart's worth of
     // the newest bars joins it (a gap past that reach stands for the whole series); without bars
     // of it held, a whole load.
     void requestKlineToNow(const char* code, int8_t type);
-    // The asks waiting for another's answer are not sent, and their clock stops: no chart waits
-    // for them any more (what is out keeps the lifetime every request has).
-    void stopKlineWait();
+    // K-line asks one at a time, each awaited a request's lifetime.
+    KlineAsking& klineAsking() { return *m_klineAsking; }
     // ==== end of K-line block ====
 
     // ==== lifecycle and server list ====
@@ -1265,11 +1238,6 @@ private:
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
     // The futures chart's minutes (2942): a whole day asked and not in yet.
     SeriesAsks futuresMinuteAsks;
-    // A K-line answer names its request only by its place: the full load, a history page and a
-    // refresh are told apart by the requests out. They stay out when a screen clears the queue:
-    // a refresh tick clears it while a history page is on its way, and a held connection sees a
-    // refresh go out every sweep.
-    SeriesAsks klineAsks { true, 64 };
     uint64_t blockSeq { 0 };
     uint64_t lastHanded { 0 };
 
@@ -1278,6 +1246,7 @@ private:
 
     NetSocketCalls netcalls { defaultNetSocketCalls() };
     std::unique_ptr<ConnectionHealth> m_health;
+    std::unique_ptr<KlineAsking> m_klineAsking;
     bool released { false };
     // Expires with the engine; work posted for the main loop checks it.
     std::shared_ptr<const bool> m_life { std::make_shared<const bool>(true) };

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/KlineAsking.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 
@@ -188,7 +189,7 @@ void DataEngine::dispatchKline(const Answer& a, int currentId)
             std::memcpy(&newest, payload + 3 + (count - 1) * barSize, 4);
     }
     const int tag = (a.kind << 6) | a.id;
-    const SeriesAsks::Verdict asked = klineAsks.answeredBy(
+    const SeriesAsks::Verdict asked = m_klineAsking->klineAsks().answeredBy(
         [&](bool whole, const SeriesAsks::Detail& d) { return klineAnswerReach(tag, count, newest, whole, d); },
         SIZE_MAX);
     const bool page = asked.form == SeriesAsks::Form::From && KlineAsk(asked.detail.kind) == KlineAsk::History;
@@ -207,7 +208,7 @@ void DataEngine::dispatchKline(const Answer& a, int currentId)
     } else if (asked.form == SeriesAsks::Form::Unasked) {
         parseMargKline(payload, length, period);
     } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
-               !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() }) && !breakDue()) {
+               !m_klineAsking->klineAsks().isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() }) && !breakDue()) {
         base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
         requestMargKline(1, klineRefreshCount());
     }
@@ -503,7 +504,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     case kKline:
         dispatchKline(a, currentId);
         // Whatever the answer was, the K-line ask waiting its turn may go now.
-        sendWaitingKline();
+        m_klineAsking->sendWaitingKline();
         break;
 
     case kScrollWml: dispatchPlain(a, &DataEngine::parseScrollWml, &O::fireScrollWML, OnEmpty::NoData); break;

@@ -1,11 +1,11 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
-#include "Market/DataProvider/ConnectionHealth.h"
 #include "Core/RunLoop.h"
 #include "Foundation/Dates.h"
 #include "Foundation/Reachability.h"
 #include "Foundation/Text.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/NetworkAlertView.h"
 #include "UI/Application.h"
 
