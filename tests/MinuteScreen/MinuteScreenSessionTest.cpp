@@ -9,6 +9,7 @@
 #include "Foundation/Dates.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketOutbox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -263,7 +264,7 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
         EXPECT_EQ(countOf(sentSince(sentAtBreak), kLogin), 1) << "one silent login";
 
         const std::vector<Sent> after = sentSince(sentAtAnswer);
-        EXPECT_TRUE(engine().requestQueue.empty()) << "nothing left waiting";
+        EXPECT_TRUE(engine().outbox().requestQueue().empty()) << "nothing left waiting";
         // A refusal leaves no session: the queue is not asked, as the broker would refuse it.
         EXPECT_EQ(queueAskedAfresh(after), c.accepted ? 1 : 0) << "the queue asked again";
         if (c.newConnection) {

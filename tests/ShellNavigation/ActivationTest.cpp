@@ -1,6 +1,7 @@
 #include "tests/Support/ShellFixture.h"
 
 #include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Trade/DataProvider/TradeSession.h"
 
@@ -145,7 +146,7 @@ TEST_F(ShellTest, ResignClosesTheMarketSideInOrderAndWipesAnOpenTradeSession)
         engine.cur_sessionid = 0x1122334455667788ull;
         engine.isCreatNewSockCtx = false;
         engine.health().requestFailureCount = 3;
-        engine.requestQueue.push_back(DataBlock {});
+        engine.outbox().requestQueue().push_back(DataBlock {});
         std::memset(g_head, 0, sizeof g_head);
         std::strcpy(R11155, "kept");
         if (c.session)
@@ -154,7 +155,7 @@ TEST_F(ShellTest, ResignClosesTheMarketSideInOrderAndWipesAnOpenTradeSession)
         host.resignActive();
 
         EXPECT_EQ(log, (std::vector<std::string> { "cancel, no session id", "end, new connection next", "wait 100" }));
-        EXPECT_TRUE(engine.requestQueue.empty());
+        EXPECT_TRUE(engine.outbox().requestQueue().empty());
         EXPECT_EQ(engine.health().requestFailureCount, 0);
         EXPECT_FALSE(hasTradeSession());
         EXPECT_EQ(std::string(R11155), c.session ? "" : "kept") << "the buffers are left alone without a session";

@@ -8,12 +8,12 @@
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/KlineAsking.h"
 #include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/MarketOutbox.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <span>
 
 const char* const kRequestNotification = "kRequestNotification";
 const char* const kResponseNotification = "kResponseNotification";
@@ -22,14 +22,9 @@ namespace {
 
 using marketcmd::kPageLoad;
 using marketcmd::kSecurityStatic;
-using marketcmd::kSession;
-constexpr uint8_t kSessionTag = 0x7B;
 constexpr int kMaxInitialTries = 11;
 // How long a drain waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
-// The socket thread drops a packet it could not start while more than 8 wait behind it; the
-// ring never holds that many, so that every packet handed goes out.
-constexpr int kAskNumLimit = 8;
 using engine_limits::kRequestLifetime;
 constexpr double kPageLoadLifetime = 23.0;
 constexpr double kWatchdogServerList = 30.0;
@@ -37,22 +32,6 @@ constexpr double kWatchdogStartup = 25.0;
 // How long the engine's end waits for its socket thread; one inside a host-name lookup is left
 // to end on its own, fed nothing once the engine is gone.
 constexpr int kReleaseWaitMs = 3000;
-
-int dataTypeOf(const uint8_t* packet)
-{
-    return packet[1] | (packet[2] << 8);
-}
-
-// Calls `each` with the data type of every request packet of a queued block (one, or a group's).
-template <typename Each>
-void eachRequestOf(const DataBlock& block, Each each)
-{
-    const uint8_t* data = block.data.data();
-    const size_t size = block.data.size();
-    constexpr size_t header = DataEngine::kHeaderSize;
-    for (size_t at = 0; at + header <= size; at += header + size_t(data[at + 5] | data[at + 6] << 8))
-        each(dataTypeOf(data + at));
-}
 
 const std::string& requestName()
 {
@@ -113,6 +92,20 @@ DataEngine::DataEngine()
               .cutConnection = [this] { cutConnection(); },
           },
           *m_health))
+    , m_outbox(std::make_unique<MarketOutbox>(
+          MarketOutbox::Engine {
+              .connect = [this](bool& dialed) { return openConnection(dialed); },
+              .loginFirst = [this] { return loginFirst(); },
+              .onlyPacket = [this] { return m_holdForLogin ? std::optional(m_silentLoginBlock) : std::nullopt; },
+              .session = [this] { return cur_sessionid; },
+              .handed = [this](const DataBlock& block, double at) { packetHanded(block, at); },
+              .dropped = [this](uint64_t seq) {
+                  for (SeriesAsks* asks : allSeriesAsks())
+                      asks->dropBlock(seq);
+              },
+              .drained = [this] { armStartupWatchdog(); },
+          },
+          netcalls))
 {
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
@@ -175,119 +168,51 @@ void DataEngine::builderSpecTag()
     __ctag = static_cast<uint8_t>(t);
 }
 
-void DataEngine::appendSessionPrefix(fnd::SecretBytes& out) const
-{
-    uint8_t prefix[kSessionPrefixSize];
-    setHeader(prefix, kSession, 8);
-    prefix[0] = kSessionTag;
-    for (int i = 0; i < 8; ++i)
-        prefix[kHeaderSize + i] = static_cast<uint8_t>(cur_sessionid >> (8 * i));
-    out.insert(out.end(), prefix, prefix + kSessionPrefixSize);
-}
-
-// Behind the session held as it goes: one that changed while the packet waited in the queue (a
-// silent login's answer) is the one the broker knows now.
-bool DataEngine::handOut(const DataBlock& block)
-{
-    if (!cur_sessionid)
-        return netcalls.SendNetAsk(block.data.data(), block.length()) != 0;
-    fnd::SecretBytes packet;
-    packet.reserve(block.data.size() + kSessionPrefixSize);
-    appendSessionPrefix(packet);
-    packet.insert(packet.end(), block.data.begin(), block.data.end());
-    return netcalls.SendNetAsk(packet.data(), int(packet.size())) != 0;
-}
-
 void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
 {
     if (!data || length < kHeaderSize) {
         base::log::system("--忽略请求: 长度%d--", length);
         return;
     }
+    const int datatype = MarketOutbox::dataTypeOf(data);
     // A refused subscriber's screens show what a user without the right sees, and ask none of it.
-    if (marketcmd::servedToSubscribers(dataTypeOf(data)) && subscriberRefused()) {
-        base::log::system("--未登录, 不请求类型%d--", dataTypeOf(data));
+    if (marketcmd::servedToSubscribers(datatype) && subscriberRefused()) {
+        base::log::system("--未登录, 不请求类型%d--", datatype);
         return;
     }
     isbusy = true;
     base::NotificationCenter::defaultCenter().post(requestName());
 
-    const int datatype = dataTypeOf(data);
-    RequestData request { datatype, base::RunLoop::main().now() };
-
-    if (isgrouppack) {
-        bool added = addRequestObserver(request);
-        if (datatype == kSecurityStatic && added)
-            builderSpecTag();
-        groupdata.instruction = groupdata.instruction || marketcmd::isInstruction(datatype);
-        if (firstgrouppack) {
-            if (!added && netcalls.getAskNum() > 0)
-                cancelgrouppack = true;
-            groupdata.data.assign(data, data + length);
-            groupdata.data[0] = __ctag;
-            firstgrouppack = false;
-        } else {
-            if (cancelgrouppack && added)
-                cancelgrouppack = false;
-            size_t at = groupdata.data.size();
-            groupdata.data.insert(groupdata.data.end(), data, data + length);
-            groupdata.data[at] = __ctag;
-        }
-        return;
-    }
-
-    if (datatype == kSecurityStatic)
+    const bool fresh = addRequestObserver({ datatype, base::RunLoop::main().now() });
+    if (datatype == kSecurityStatic && (fresh || !m_outbox->isgrouppack()))
         builderSpecTag();
-    DataBlock block;
-    block.data.assign(data, data + length);
-    block.data[0] = __ctag;
-    block.instruction = marketcmd::isInstruction(datatype);
-
-    addRequestObserver(request);
-    block.seq = ++blockSeq;
-    requestQueue.push_back(std::move(block));
-    // Asked while a packet is being handed (the silent login a new connection starts with): the
-    // hand-out under way takes it.
-    if (!m_handing)
-        doSendRequest();
+    m_outbox->queue(data, length, __ctag, fresh);
 }
 
 void DataEngine::beginGroupPack()
 {
-    isgrouppack = true;
-    firstgrouppack = true;
-    cancelgrouppack = false;
-    fnd::wipe(groupdata.data);
-    groupdata.instruction = false;
+    m_outbox->beginGroupPack();
 }
 
 void DataEngine::endGroupPack()
 {
-    if (!isgrouppack)
-        return;
-    // The group is closed before it goes: a request asked as it is handed is a packet of its own.
-    DataBlock group = std::exchange(groupdata, DataBlock {});
-    const bool cancelled = cancelgrouppack;
-    isgrouppack = false;
-    firstgrouppack = false;
-    cancelgrouppack = false;
-    if (group.data.empty())
-        return;
-    if (cancelled) {
-        base::log::system("cancelgrouppack");
-        for (SeriesAsks* asks : allSeriesAsks())
-            asks->dropBlock(blockSeq + 1);
-        return;
-    }
-    group.seq = ++blockSeq;
-    requestQueue.push_back(std::move(group));
-    doSendRequest();
+    m_outbox->endGroupPack();
 }
 
 void DataEngine::doSendRequest()
 {
+    m_outbox->doSendRequest();
+}
+
+uint64_t DataEngine::requestBlock() const
+{
+    return m_outbox->requestBlock();
+}
+
+bool DataEngine::openConnection(bool& dialed)
+{
+    dialed = false;
     bool ok = true;
-    bool dialed = false;
     if (isCreatNewSockCtx || netcalls.getThreadStatus() != 1) {
         cutConnection();
         int retries = 0;
@@ -316,67 +241,18 @@ void DataEngine::doSendRequest()
         }
     }
     isCreatNewSockCtx = !ok;
-
-    m_handing = true;
-    // One packet a call, and the silent login a new connection starts with besides: one left
-    // behind would make every later packet wait for the request after its own.
-    int toHand = 1;
-    if (dialed && loginFirst())
-        ++toHand;
-    for (; toHand > 0 && ok && !requestQueue.empty(); --toHand) {
-        if (netcalls.getAskNum() >= kAskNumLimit) {
-            base::log::system("getAskNum() oversize");
-            break;
-        }
-        const auto next = nextToHand();
-        if (next == requestQueue.end())
-            break;
-        const DataBlock& head = *next;
-        bool handed = false;
-        int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
-        if (datatype < 1)
-            base::log::system("datatype error");
-        else if (handOut(head)) {
-            handed = true;
-            lastHanded = std::max(lastHanded, head.seq);
-            // Their lifetimes run from here: a request held back (for a silent login) is awaited
-            // of no connection yet.
-            const double now = base::RunLoop::main().now();
-            eachRequestOf(head, [this, now](int type) { m_health->handed(type, now); });
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->sent(head.seq, base::RunLoop::main().now());
-        }
-        // A silent login goes on the connection it is handed to, not the one whose dial failed.
-        if (handed && head.seq == m_silentLoginBlock)
-            m_silentLoginOn = connectionCuts;
-        if (!handed) {
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->dropBlock(head.seq);
-        }
-        requestQueue.erase(next);
-        // The socket took nothing: the rest waits for the next request, which dials again.
-        if (!handed)
-            break;
-    }
-    m_handing = false;
-
-    if (bInitStatus || bInit) {
-        // Each drain moves the deadline; the replaced watchdog could never act, so it goes.
-        if (timeout)
-            timeout->invalidate();
-        timeout = base::RunLoop::main().scheduleTimer(bInitStatus ? kWatchdogServerList : kWatchdogStartup, false,
-                                                      [this](base::Timer& timer) { timerouttimer(timer); });
-    }
+    return ok;
 }
 
-std::deque<DataBlock>::iterator DataEngine::nextToHand()
+void DataEngine::armStartupWatchdog()
 {
-    // While the break's silent login that replaces a session is awaited it alone goes: what else
-    // was asked waits for the session its answer brings.
-    if (!m_holdForLogin)
-        return requestQueue.begin();
-    return std::find_if(requestQueue.begin(), requestQueue.end(),
-                        [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
+    if (!bInitStatus && !bInit)
+        return;
+    // Each drain moves the deadline; the replaced watchdog could never act, so it goes.
+    if (timeout)
+        timeout->invalidate();
+    timeout = base::RunLoop::main().scheduleTimer(bInitStatus ? kWatchdogServerList : kWatchdogStartup, false,
+                                                  [this](base::Timer& timer) { timerouttimer(timer); });
 }
 
 void DataEngine::clearRequestQueue(int)
@@ -387,47 +263,21 @@ void DataEngine::clearRequestQueue(int)
     if (netcalls.getAskNum() > 0)
         cutConnection();
     // Requests dropped unsent answer no break on the connection they were asked for.
-    if (dropScreensRequests())
+    if (m_outbox->dropScreensRequests())
         ++m_standTurns;
     for (SeriesAsks* asks : allSeriesAsks()) {
-        asks->dropFrom(blockSeq + 1);
+        asks->dropFrom(m_outbox->requestBlock());
         asks->voidAll();
     }
     netcalls.CancleNetData();
     // What the user's requests still queued wait for stays awaited; the rest is not.
-    std::erase_if(requestObserver, [this](const RequestData& entry) {
-        return std::none_of(requestQueue.begin(), requestQueue.end(),
-                            [&](const DataBlock& block) { return carries(block, entry.reqId); });
-    });
+    std::erase_if(requestObserver, [this](const RequestData& entry) { return m_outbox->queued(entry.reqId) == 0; });
     // Watch-list operations whose answers may never come must not name a later answer; those
     // still queued are the newest.
-    const size_t queuedCrm = size_t(std::count_if(requestQueue.begin(), requestQueue.end(),
-                                                  [](const DataBlock& block) { return carries(block, marketcmd::kCrmSelfStock); }));
+    const size_t queuedCrm = m_outbox->queued(marketcmd::kCrmSelfStock);
     while (crmOperations.size() > queuedCrm)
         crmOperations.pop_front();
     base::NotificationCenter::defaultCenter().post(responseName());
-}
-
-bool DataEngine::dropScreensRequests()
-{
-    // What the user gave to be sent goes once, in its turn, whatever the screens clear meanwhile.
-    return std::erase_if(requestQueue, [this](const DataBlock& block) {
-               if (block.instruction)
-                   return false;
-               for (SeriesAsks* asks : allSeriesAsks())
-                   asks->dropBlock(block.seq);
-               return true;
-           })
-        > 0;
-}
-
-bool DataEngine::carries(const DataBlock& block, int datatype)
-{
-    const std::span<const uint8_t> bytes(block.data.data(), block.data.size());
-    for (size_t at = 0; at + kHeaderSize <= bytes.size(); at += kHeaderSize + size_t(bytes[at + 5] | bytes[at + 6] << 8))
-        if ((bytes[at + 1] | bytes[at + 2] << 8) == datatype)
-            return true;
-    return false;
 }
 
 bool DataEngine::addRequestObserver(const RequestData& request)
@@ -440,6 +290,16 @@ bool DataEngine::addRequestObserver(const RequestData& request)
     }
     requestObserver.push_back(request);
     return true;
+}
+
+void DataEngine::packetHanded(const DataBlock& block, double at)
+{
+    MarketOutbox::eachRequestOf(block, [this, at](int type) { m_health->handed(type, at); });
+    for (SeriesAsks* asks : allSeriesAsks())
+        asks->sent(block.seq, at);
+    // A silent login goes on the connection it is handed to, not the one whose dial failed.
+    if (block.seq == m_silentLoginBlock)
+        m_silentLoginOn = connectionCuts;
 }
 
 void DataEngine::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)
@@ -483,7 +343,7 @@ void DataEngine::cutConnection()
     // What was out on it is answered by no connection.
     m_health->connectionCut();
     for (SeriesAsks* asks : allSeriesAsks())
-        asks->dropThrough(lastHanded);
+        asks->dropThrough(m_outbox->lastHanded());
     recoverLostSeries();
 }
 
@@ -493,16 +353,9 @@ void DataEngine::cutConnection()
 void DataEngine::recoverLostSeries()
 {
     for (SeriesAsks* lost : allSeriesAsks()) {
-        if (!lost->lost() || lost->lostThrough() > blockSeq)
+        if (!lost->lost() || lost->lostThrough() >= m_outbox->requestBlock())
             continue;
-        const uint64_t through = lost->lostThrough();
-        std::erase_if(requestQueue, [this, through](const DataBlock& block) {
-            if (block.seq > through)
-                return false;
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->dropBlock(block.seq);
-            return true;
-        });
+        m_outbox->dropThrough(lost->lostThrough());
         lost->recover();
         base::log::system("--请求跟踪已恢复, 重新全量请求--");
     }

@@ -89,6 +89,7 @@ extern const char* const kMarketBreakNotification;
 class TradingSession;
 class ConnectionHealth;
 class KlineAsking;
+class MarketOutbox;
 enum class KlineAsk : int32_t;
 class NetworkAlert;
 
@@ -109,7 +110,6 @@ public:
 
     // Market packet header: tag, data type, two attribute bytes, payload length.
     static constexpr int kHeaderSize = 7;
-    static constexpr int kSessionPrefixSize = 15;
 
     static void setHeader(uint8_t* buffer, int datatype, int length);
     // A market string: 16-bit length then the bytes. Returns the encoded size; writes only
@@ -118,12 +118,15 @@ public:
     void builderTag(int tagkind, int datatype);
     void builderSpecTag();
 
-    // The only entry for sending: the buffer is the caller's and is copied.
+    // The only entry for sending: the buffer is the caller's and is copied. The rest forward to
+    // the outbound queue.
     void sendRequest(const uint8_t* data, int length, void* userdata = nullptr, int begintag = 0,
                      int endtag = 0);
     void beginGroupPack();
     void endGroupPack();
     void doSendRequest();
+    MarketOutbox& outbox() { return *m_outbox; }
+    const MarketOutbox& outbox() const { return *m_outbox; }
     // The screens' clearing (another security or list opens): their requests not yet handed go,
     // and so does the connection when some were; the user's own requests queued stay and go once.
     void clearRequestQueue(int flag = 0);
@@ -1089,10 +1092,6 @@ private:
     void awaitBreakLogin();
     // True when it queued a login.
     bool loginFirst();
-    // Drops the queued requests of the screens (each asks again when it must), keeping the
-    // user's own (marketcmd::isInstruction); true when one was dropped.
-    bool dropScreensRequests();
-    static bool carries(const DataBlock& block, int datatype);
     bool silentLoginQueued() const;
     uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
     // A silent login sent whose answer has not come: the packet it goes in, and the connection
@@ -1192,12 +1191,7 @@ public:
     // ==== end of account block ====
 
     uint8_t __ctag { 0x7B };
-    std::deque<DataBlock> requestQueue;
     std::vector<RequestData> requestObserver;
-    bool isgrouppack { false };
-    bool firstgrouppack { false };
-    bool cancelgrouppack { false };
-    DataBlock groupdata;
     bool isbusy { false };
     uint64_t cur_sessionid { 0 };
     bool isCreatNewSockCtx { true };
@@ -1213,13 +1207,12 @@ public:
     std::function<void()> repeatStartupStep;
 
 private:
-    void appendSessionPrefix(fnd::SecretBytes& out) const;
-    // Hands a queued packet to the socket layer, behind the session prefix while one is held.
-    bool handOut(const DataBlock& block);
-    // The queued packet that goes next: the first, or while the break's login that replaces a
-    // session is awaited that login alone (end() when it is not queued).
-    std::deque<DataBlock>::iterator nextToHand();
-    bool m_handing { false };  // a packet is being handed; one asked meanwhile waits in the queue
+    // What the outbound queue asks of the engine: a connection open (dialled now when none
+    // was), a packet handed to it (the lifetimes of its requests run), and the start-up
+    // watchdog moved by every drain while start-up runs.
+    bool openConnection(bool& dialed);
+    void packetHanded(const DataBlock& block, double at);
+    void armStartupWatchdog();
 
     // Which request an incremental answer answers: each series' requests out, by the packet they
     // left in (numbered as queued). One connection answers its requests in order; whatever ends
@@ -1227,7 +1220,7 @@ private:
     // handed to it are forgotten with it.
     std::array<SeriesAsks*, 6> allSeriesAsks();
     // The packet the request about to be sent goes out in (alone, or the open group pack).
-    uint64_t requestBlock() const { return blockSeq + 1; }
+    uint64_t requestBlock() const;
     // Ends the connection with everything bound to it: nothing handed to it is answered, and
     // nothing it delivered but not parsed yet is taken for a later request's answer.
     void cutConnection();
@@ -1238,8 +1231,6 @@ private:
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
     // The futures chart's minutes (2942): a whole day asked and not in yet.
     SeriesAsks futuresMinuteAsks;
-    uint64_t blockSeq { 0 };
-    uint64_t lastHanded { 0 };
 
     static void setProgramEngine(DataEngine* engine);
     void leaveReceiving();
@@ -1247,6 +1238,7 @@ private:
     NetSocketCalls netcalls { defaultNetSocketCalls() };
     std::unique_ptr<ConnectionHealth> m_health;
     std::unique_ptr<KlineAsking> m_klineAsking;
+    std::unique_ptr<MarketOutbox> m_outbox;
     bool released { false };
     // Expires with the engine; work posted for the main loop checks it.
     std::shared_ptr<const bool> m_life { std::make_shared<const bool>(true) };

@@ -4,6 +4,7 @@
 #include "Core/NotificationCenter.h"
 #include "Foundation/Dates.h"
 #include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Util/TradingSession.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ bool DataEngine::loginSilently()
     // The user's requests outlive a clearing of the queue, a silent login among them: the newer
     // one goes in its place, not beside it.
     if (m_silentLoginOwed)
-        std::erase_if(requestQueue, [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
+        m_outbox->withdraw(m_silentLoginBlock);
     m_silentLoginOwed = true;
     m_silentLoginBlock = requestBlock();
     m_silentLoginOn = UINT64_MAX;
@@ -35,8 +36,7 @@ bool DataEngine::loginSilently()
 
 bool DataEngine::silentLoginQueued() const
 {
-    return std::any_of(requestQueue.begin(), requestQueue.end(),
-                       [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
+    return m_outbox->isQueued(m_silentLoginBlock);
 }
 
 bool DataEngine::loginAfterStart()
@@ -61,14 +61,15 @@ bool DataEngine::loginAfterStart()
 // the screens ask alongside, and the connection's first answers begin the wait.
 bool DataEngine::loginFirst()
 {
-    if (bInit || isgrouppack)
+    if (bInit || m_outbox->isgrouppack())
         return false;
     bool sent = false;
     if (!m_silentLoginOwed || !silentLoginQueued()) {
         if (!m_silentLoginOwed && (cur_sessionid == 0 || m_answeringBreak || connectionCuts == m_breakConnection))
             return false;
         // The user's own login, asked for now, is the one whose answer brings the session.
-        if (std::any_of(requestQueue.begin(), requestQueue.end(), [](const DataBlock& block) {
+        const std::deque<DataBlock>& queue = m_outbox->requestQueue();
+        if (std::any_of(queue.begin(), queue.end(), [](const DataBlock& block) {
                 return block.length() >= kHeaderSize
                     && (block.data[1] | block.data[2] << 8) == marketcmd::kNewMobileLogin;
             }))
@@ -173,9 +174,9 @@ void DataEngine::tellBreak()
     // The break's login answered or given up: what waited for it goes under the session it
     // brought, but for what every screen asks again at the break.
     if (held) {
-        dropScreensRequests();
-        for (size_t n = requestQueue.size(); n > 0 && !requestQueue.empty(); --n)
-            doSendRequest();
+        m_outbox->dropScreensRequests();
+        for (size_t n = m_outbox->requestQueue().size(); n > 0 && !m_outbox->requestQueue().empty(); --n)
+            m_outbox->doSendRequest();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Foundation/Reachability.h"
 #include "Foundation/Text.h"
 #include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/NetworkAlertView.h"
 #include "UI/Application.h"
 
@@ -85,7 +86,7 @@ void DataEngine::dealloc()
     if (released)
         return;
     released = true;
-    requestQueue.clear();
+    m_outbox->requestQueue().clear();
     requestObserver.clear();
     {
         std::lock_guard lock(rcvdLock);

@@ -4,6 +4,7 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
 
@@ -170,7 +171,7 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
     const int pages = std::min((n - 1) / int(kPageCodes), (int(Num) - 1) / int(kPageCodes)) + 1;
     const bool paged = n > int(kPageCodes) && Num > kPageCodes;
     // Inside a batch the caller already opened, the pages join it.
-    const bool ownGroup = paged && !isgrouppack;
+    const bool ownGroup = paged && !m_outbox->isgrouppack();
     if (ownGroup)
         beginGroupPack();
     for (int j = 0; j < pages; ++j) {
@@ -220,9 +221,8 @@ bool DataEngine::listAskOut(const ListAskOut& ask) const
 {
     if (ask.stand != askStand() || engine_limits::pastLifetime(ask.at, base::RunLoop::main().now()))
         return false;
-    return ask.block <= lastHanded
-        || std::any_of(requestQueue.begin(), requestQueue.end(), [&](const DataBlock& b) { return b.seq == ask.block; })
-        || (isgrouppack && ask.block == requestBlock());
+    return ask.block <= m_outbox->lastHanded() || m_outbox->isQueued(ask.block)
+        || (m_outbox->isgrouppack() && ask.block == requestBlock());
 }
 
 void DataEngine::requestSelfStockList(uint16_t Pos, uint16_t Num)
