@@ -10,6 +10,7 @@
 #include "Market/CustomClasses/TradeNotices.h"
 #include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "Market/ViewController/KeypadController.h"
 #include "QelTradeShell.h"
@@ -194,7 +195,7 @@ void Qel_IphoneAppDelegate::progressRun()
         activityView->stopAnimating();
         engine.InitTimer();
         // 自动登录: the activation that came while starting sent no login.
-        engine.loginAfterStart();
+        engine.breaks().loginAfterStart();
         const double delay = engine.bAnnouncement ? kAlertDelayFirstStart : kAlertDelay;
         m_delayTimer = base::RunLoop::main().scheduleTimer(delay, false, [this](base::Timer&) { showDelayShowInfo(); });
         // On the next pass, once this tick's frame is out.
@@ -428,7 +429,7 @@ void Qel_IphoneAppDelegate::applicationDidBecomeActive(ui::Application&)
     engine.health().requestMaxFailCount = 1;
     if (engine.bInit)
         return;
-    engine.loginSilently();
+    engine.breaks().loginSilently();
 }
 
 void Qel_IphoneAppDelegate::applicationWillResignActive(ui::Application&)

@@ -5,6 +5,7 @@
 #include "Foundation/Dates.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/MarketOutbox.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/HeadlessLookup.h"
@@ -91,7 +92,7 @@ inline testing::AssertionResult settles(HeadlessLookup& run, const std::function
     if (tick)
         tick();
     if (!until(run, [&] {
-            return base::RunLoop::main().now() >= from + kAMomentSeconds && quiet() && !DataEngine::Instance().breakDue();
+            return base::RunLoop::main().now() >= from + kAMomentSeconds && quiet() && !DataEngine::Instance().breaks().breakDue();
         }, engine_limits::kRequestLifetime + kPatienceSeconds))
         return testing::AssertionFailure() << "answers still awaited, or a break still to be told, after the verdict held";
     if (!done())

@@ -7,6 +7,7 @@
 #include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/KlineAsking.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketOutbox.h"
 
@@ -95,8 +96,8 @@ DataEngine::DataEngine()
     , m_outbox(std::make_unique<MarketOutbox>(
           MarketOutbox::Engine {
               .connect = [this](bool& dialed) { return openConnection(dialed); },
-              .loginFirst = [this] { return loginFirst(); },
-              .onlyPacket = [this] { return m_holdForLogin ? std::optional(m_silentLoginBlock) : std::nullopt; },
+              .loginFirst = [this] { return m_breaks->loginFirst(); },
+              .onlyPacket = [this] { return m_breaks->onlyPacket(); },
               .session = [this] { return cur_sessionid; },
               .handed = [this](const DataBlock& block, double at) { packetHanded(block, at); },
               .dropped = [this](uint64_t seq) {
@@ -106,11 +107,19 @@ DataEngine::DataEngine()
               .drained = [this] { armStartupWatchdog(); },
           },
           netcalls))
+    , m_breaks(std::make_unique<MarketBreaks>(*this, *m_outbox,
+                                              MarketBreaks::Engine {
+                                                  .connectionCuts = [this] { return connectionCuts; },
+                                                  .cutConnection = [this] { cutConnection(); },
+                                              }))
 {
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
     center.addObserver(this, responseName(), [this](const base::Notification& n) { responseCallback(n); });
-    center.addObserver(this, base::kWokeNotification, [this](const base::Notification&) { wokeFromSleep(); });
+    center.addObserver(this, base::kWokeNotification, [this](const base::Notification&) {
+        if (!released)
+            m_breaks->wokeFromSleep();
+    });
     initLifecycle();
 }
 
@@ -264,7 +273,7 @@ void DataEngine::clearRequestQueue(int)
         cutConnection();
     // Requests dropped unsent answer no break on the connection they were asked for.
     if (m_outbox->dropScreensRequests())
-        ++m_standTurns;
+        m_breaks->turnStand();
     for (SeriesAsks* asks : allSeriesAsks()) {
         asks->dropFrom(m_outbox->requestBlock());
         asks->voidAll();
@@ -297,9 +306,7 @@ void DataEngine::packetHanded(const DataBlock& block, double at)
     MarketOutbox::eachRequestOf(block, [this, at](int type) { m_health->handed(type, at); });
     for (SeriesAsks* asks : allSeriesAsks())
         asks->sent(block.seq, at);
-    // A silent login goes on the connection it is handed to, not the one whose dial failed.
-    if (block.seq == m_silentLoginBlock)
-        m_silentLoginOn = connectionCuts;
+    m_breaks->packetHanded(block.seq);
 }
 
 void DataEngine::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)

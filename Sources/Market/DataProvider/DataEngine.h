@@ -5,7 +5,6 @@
 #include "Foundation/PropertyList.h"
 #include "Foundation/Secret.h"
 #include "Graphics/Image.h"
-#include "Market/DataProvider/AnswerWait.h"
 #include "Market/DataProvider/AskStand.h"
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
@@ -80,19 +79,22 @@ public:
 extern const char* const kRequestNotification;
 extern const char* const kResponseNotification;
 // Posted (the engine as its object) when what the open screens show may no longer be what the
-// broker says for now; see DataEngine::breaksTold.
+// broker says for now; see MarketBreaks.
 extern const char* const kMarketBreakNotification;
+
+class ConnectionHealth;
+class KlineAsking;
+class MarketBreaks;
+class MarketOutbox;
+class NetworkAlert;
+class TradingSession;
+enum class KlineAsk : int32_t;
 
 // The market engine: frames, queues and sends every market request over the market socket
 // thread, and takes in and dispatches the answers. One for the process, reached through
-// Instance(); everything runs on the main thread except the receive callback.
-class TradingSession;
-class ConnectionHealth;
-class KlineAsking;
-class MarketOutbox;
-enum class KlineAsk : int32_t;
-class NetworkAlert;
-
+// Instance(); everything runs on the main thread except the receive callback. Four of its parts
+// have homes of their own: the outbound queue (MarketOutbox), breaks and the silent login
+// (MarketBreaks), the connection's health (ConnectionHealth) and K-line asking (KlineAsking).
 class DataEngine {
 public:
     static DataEngine& Instance();
@@ -573,8 +575,7 @@ public:
 
     // ==== lifecycle and server list ====
     // Construction defaults, refresh timers, start-up progress and network status
-    // (DataEngineLifecycle.cpp, DataEngineNetworkTip.cpp); dispatch servers and the server lists
-    // (DataEngineServerList.cpp).
+    // (DataEngineLifecycle.cpp); dispatch servers and the server lists (DataEngineServerList.cpp).
     void initLifecycle();
     // Teardown: queues emptied, alert and timers stopped, user data saved. Once: the program's
     // end runs it before the engine is destroyed, and the user data is not written twice.
@@ -1049,67 +1050,13 @@ public:
     // The held name and password are gone too, and the password waiting to be sealed is wiped
     // (重新登录, which then writes "Pwd" empty).
     void forgetHeldLogin();
-    // The remembered subscriber logged in again without asking, as on becoming active: sent
-    // unless a name or password is missing while rights are held. False when none was sent.
-    bool loginSilently();
-    // 自动登录: once start-up is over (the activation that came while starting sent nothing), the
-    // subscriber whose name and password were loaded at start (both switches on) logs in silently,
-    // once a run; what the screens show is asked again at its answer, under the session it
-    // brings. False when none was sent.
-    bool loginAfterStart();
-    // The login answered last was a silent one the broker refused: the screens' registry tells it
-    // once, in the result's words (UserPower::loginResultText).
-    bool silentLoginRefused() const { return m_silentLoginRefused; }
     // The broker refused the login and holds no session of ours: what it serves only to a
     // subscriber's session (marketcmd::servedToSubscribers) is not asked, as it would be refused.
     bool subscriberRefused() const;
-    // Breaks told to the screens (kMarketBreakNotification): a new connection (the broker may have
-    // restarted, on another day, without the subscriber's session), a wake from sleep, the
-    // device's clock past a session's open. Every screen on view asks again for what it shows,
-    // as a fresh one would. On a new connection while a session was held (or a silent login's
-    // answer is owed), the silent login is the connection's first packet, once; nothing else goes
-    // until its answer (or until it is given up), when the screens are told, so that what they
-    // ask carries the session it brings (what the user gave to be sent meanwhile goes then, what
-    // a screen asked meanwhile is asked again at the break); a silent
-    // login refused leaves no session, and one answered after its break was told tells it again
-    // when the session changed.
-    uint64_t breaksTold() const { return m_breaksTold; }
-    // A break still to be told for the connection answering now (its first answers), or told at
-    // a silent login's answer: the screens' catch-up asks for what is missing, once.
-    bool breakDue() const;
-    // Where a request asked now stands (AskStand.h); the stand the last break was told for.
-    AskStand askStand() const;
-    AskStand breakStand() const { return m_breakStand; }
+    // Breaks and the silent login that comes first when a session was held.
+    MarketBreaks& breaks() { return *m_breaks; }
+    const MarketBreaks& breaks() const { return *m_breaks; }
 private:
-    void connectionHeard();
-    void answerBreak(bool relogin);
-    void tellBreak();
-    void wokeFromSleep();
-    // Whether the device's day turn was told as a break now.
-    bool noteDayTurn();
-    // The broker's day turned on the open connection, as a quote said.
-    void brokerDayTurned();
-    void awaitBreakLogin();
-    // True when it queued a login.
-    bool loginFirst();
-    bool silentLoginQueued() const;
-    uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
-    // A silent login sent whose answer has not come: the packet it goes in, and the connection
-    // it was handed to (none while it waits in the queue).
-    bool m_silentLoginOwed { false };
-    bool m_silentLoginRefused { false };
-    bool m_startLoginTried { false };
-    uint64_t m_silentLoginBlock { 0 };
-    uint64_t m_silentLoginOn { UINT64_MAX };
-    uint64_t m_breakSession { 0 };  // the session the last break's requests carried
-    bool m_breakPosted { false };   // told, the screens not yet reached
-    bool m_answeringBreak { false }; // the screens are asking again for a break told
-    AnswerWait m_breakLogin;
-    bool m_holdForLogin { false };  // the login awaited replaces a session: only it is handed
-    double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
-    uint64_t m_breaksTold { 0 };
-    uint64_t m_standTurns { 0 };
-    AskStand m_breakStand;
     const StockList* heldSectorRow(int id);
     SectorOverviewAsk m_sectorOverview;
     // A list page asked (the overview lists', the members') and not answered yet: the same page
@@ -1239,6 +1186,7 @@ private:
     std::unique_ptr<ConnectionHealth> m_health;
     std::unique_ptr<KlineAsking> m_klineAsking;
     std::unique_ptr<MarketOutbox> m_outbox;
+    std::unique_ptr<MarketBreaks> m_breaks;
     bool released { false };
     // Expires with the engine; work posted for the main loop checks it.
     std::shared_ptr<const bool> m_life { std::make_shared<const bool>(true) };

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/KlineAsking.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 
@@ -208,7 +209,7 @@ void DataEngine::dispatchKline(const Answer& a, int currentId)
     } else if (asked.form == SeriesAsks::Form::Unasked) {
         parseMargKline(payload, length, period);
     } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
-               !m_klineAsking->klineAsks().isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() }) && !breakDue()) {
+               !m_klineAsking->klineAsks().isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() }) && !m_breaks->breakDue()) {
         base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
         requestMargKline(1, klineRefreshCount());
     }

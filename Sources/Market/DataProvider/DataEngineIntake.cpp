@@ -5,6 +5,7 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/MarketBreaks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -165,7 +166,7 @@ void DataEngine::parserData()
         const uint64_t heardOn = connectionCuts;
         procResponse(parseBytes.data(), static_cast<int>(parseBytes.size()), nullptr);
         if (connectionCuts == heardOn)
-            connectionHeard();
+            m_breaks->connectionHeard();
         base::log::moment("answer");
         base::NotificationCenter::defaultCenter().post(responseNotificationName());
     }

@@ -6,6 +6,7 @@
 #include "Foundation/Reachability.h"
 #include "Foundation/Text.h"
 #include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/NetworkAlertView.h"
 #include "UI/Application.h"
@@ -112,7 +113,7 @@ void DataEngine::InitTimer()
     auto& loop = base::RunLoop::main();
     auto tick = [this](base::Timer& timer) { updatehandleTimer(timer); };
     // Start-up has just asked for everything of the broker's day.
-    m_dayMark = fnd::Dates::now();
+    m_breaks->takeDayAsCurrent();
     updatetimer1 = loop.scheduleTimer(t1, true, tick);
     updatetimer2 = loop.scheduleTimer(t2, true, tick);
     updatetimer3 = loop.scheduleTimer(t3, true, tick);
