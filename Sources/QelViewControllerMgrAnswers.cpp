@@ -2,6 +2,7 @@
 
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
@@ -47,7 +48,7 @@ void QelViewControllerMgr::responseSelfSelOperation(int32_t result)
 void QelViewControllerMgr::responseNewMobileLogin(void*)
 {
     const DataEngine& engine = DataEngine::Instance();
-    if (!engine.silentLoginRefused() || !engine.userpower)
+    if (!engine.breaks().silentLoginRefused() || !engine.userpower)
         return;
     const char* text = UserPower::loginResultText(engine.userpower->login_result);
     showNotice(*text ? text : "用户登录出错");

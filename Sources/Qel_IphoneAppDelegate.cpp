@@ -8,7 +8,9 @@
 #include "Market/CustomClasses/TradeAccounts.h"
 #include "Market/CustomClasses/TradeNavigator.h"
 #include "Market/CustomClasses/TradeNotices.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/Tech/KLineIndicators.h"
 #include "Market/ViewController/KeypadController.h"
 #include "QelTradeShell.h"
@@ -193,7 +195,7 @@ void Qel_IphoneAppDelegate::progressRun()
         activityView->stopAnimating();
         engine.InitTimer();
         // 自动登录: the activation that came while starting sent no login.
-        engine.loginAfterStart();
+        engine.breaks().loginAfterStart();
         const double delay = engine.bAnnouncement ? kAlertDelayFirstStart : kAlertDelay;
         m_delayTimer = base::RunLoop::main().scheduleTimer(delay, false, [this](base::Timer&) { showDelayShowInfo(); });
         // On the next pass, once this tick's frame is out.
@@ -422,12 +424,12 @@ void Qel_IphoneAppDelegate::applicationDidBecomeActive(ui::Application&)
     const bool reachable = engine.checkNetworkStatus(networkType);
     base::log::system("checkNetworkStatus:%d networkType:%d", reachable ? 1 : 0, networkType);
     if (!reachable)
-        engine.showNetWorkTip();
-    engine.requestFailureCount = 0;
-    engine.requestMaxFailCount = 1;
+        engine.health().showNetWorkTip();
+    engine.health().requestFailureCount = 0;
+    engine.health().requestMaxFailCount = 1;
     if (engine.bInit)
         return;
-    engine.loginSilently();
+    engine.breaks().loginSilently();
 }
 
 void Qel_IphoneAppDelegate::applicationWillResignActive(ui::Application&)
@@ -437,7 +439,7 @@ void Qel_IphoneAppDelegate::applicationWillResignActive(ui::Application&)
     engine.cur_sessionid = 0;
     engine.clearRequestQueue();
     engine.isCreatNewSockCtx = true;
-    engine.requestFailureCount = 0;
+    engine.health().requestFailureCount = 0;
     engine.endNetInstance();
     engine.saveUserData();
     if (hasTradeSession())

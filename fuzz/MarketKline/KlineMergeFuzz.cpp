@@ -14,6 +14,7 @@
 // after every answer taken, as a faulty merge would; the target must then stop on a doubled bar.
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/KlineAsking.h"
 #include "Util/TradingSession.h"
 #include "fuzz/Support/EngineAnswer.h"
 
@@ -262,7 +263,7 @@ std::vector<uint8_t> composeAnswer(DataEngine& e, const Timeline& timeline, Inpu
     const int wanted = next.detail.most > 0 ? std::min(place0 & 0x7f, int(next.detail.most)) : place0 & 0x7f;
     bool refresh = false, history = false;
     if (next.form == SeriesAsks::Form::From) {
-        refresh = DataEngine::KlineAsk(next.detail.kind) == DataEngine::KlineAsk::Refresh;
+        refresh = KlineAsk(next.detail.kind) == KlineAsk::Refresh;
         history = !refresh;
     } else if (next.form == SeriesAsks::Form::Unasked && !e.stk_kline.empty()) {
         refresh = e.margKLineType != 0;

@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/KLineCodes.h"
@@ -44,7 +45,7 @@ protected:
         engine().clearKlineData();
         engine().isbusy = false;
         base::NotificationCenter::defaultCenter().addObserver(this, kRequestNotification, [this](const base::Notification&) {
-            inGroup.push_back(engine().isgrouppack);
+            inGroup.push_back(engine().outbox().isgrouppack());
         });
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "tests/MarketEngine/EngineRequest.h"
 #include "tests/MarketEngine/FakeNet.h"
 
@@ -172,8 +173,8 @@ TEST_F(Outbound, GroupOfThreeLeavesAsOneBufferBehindOnePrefix)
                                       0x3C, 0x7C, 0x0B, 0x00, 0x00, 0x02, 0x00, 0x02, 0x03,
                                       0x7C, 0x7E, 0x0B, 0x00, 0x00, 0x00, 0x00 }));
     EXPECT_EQ(pendingTypes(), (std::vector<int> { 2939, 2940, 2942 }));
-    EXPECT_TRUE(engine.requestQueue.empty());
-    EXPECT_FALSE(engine.isgrouppack);
+    EXPECT_TRUE(engine.outbox().requestQueue().empty());
+    EXPECT_FALSE(engine.outbox().isgrouppack());
 }
 
 TEST_F(Outbound, GroupWithoutBeginOrMembersQueuesNothing)
@@ -182,8 +183,8 @@ TEST_F(Outbound, GroupWithoutBeginOrMembersQueuesNothing)
     engine.beginGroupPack();
     engine.endGroupPack();
     EXPECT_TRUE(net().sent.empty());
-    EXPECT_TRUE(engine.requestQueue.empty());
-    EXPECT_FALSE(engine.isgrouppack);
+    EXPECT_TRUE(engine.outbox().requestQueue().empty());
+    EXPECT_FALSE(engine.outbox().isgrouppack());
     EXPECT_EQ(net().initialCalls, 0);
 }
 
@@ -212,7 +213,7 @@ TEST_F(Outbound, GroupIsDroppedOnlyWhenEveryMemberIsPendingAndTheRingIsBusy)
         fresh.sendRequest(second.data(), int(second.size()));
         fresh.endGroupPack();
         EXPECT_EQ(net().sent.size(), c.sent ? 1u : 0u);
-        EXPECT_FALSE(fresh.cancelgrouppack);
+        EXPECT_FALSE(fresh.outbox().cancelgrouppack());
         EXPECT_EQ(fresh.requestObserver.size(), 2u) << "members stay pending either way";
     }
 }
@@ -282,13 +283,13 @@ TEST_F(Outbound, QueueDrainsOneEntryPerSendAndWaitsWhileTheRingIsFull)
     net().askNum = 8;
     send(request(2940));
     EXPECT_TRUE(net().sent.empty());
-    EXPECT_EQ(engine.requestQueue.size(), 1u);
+    EXPECT_EQ(engine.outbox().requestQueue().size(), 1u);
 
     net().askNum = 7;
     send(request(2941));
     ASSERT_EQ(net().sent.size(), 1u);
     EXPECT_EQ(net().sent[0][1], 0x7C) << "the head goes first";
-    EXPECT_EQ(engine.requestQueue.size(), 1u);
+    EXPECT_EQ(engine.outbox().requestQueue().size(), 1u);
     send(request(2942));
     ASSERT_EQ(net().sent.size(), 2u);
     EXPECT_EQ(net().sent[1][1], 0x7D);
@@ -299,7 +300,7 @@ TEST_F(Outbound, PacketsWithoutAValidTypeAreDiscarded)
     send(request(0));
     send(request(0x8000));
     EXPECT_TRUE(net().sent.empty());
-    EXPECT_TRUE(engine.requestQueue.empty());
+    EXPECT_TRUE(engine.outbox().requestQueue().empty());
     Bytes shortPacket { 0x7B, 0x7C };
     engine.sendRequest(shortPacket.data(), 2);
     EXPECT_TRUE(engine.requestObserver.size() == 2u);
@@ -330,7 +331,7 @@ TEST_F(Outbound, UnstartableThreadKeepsThePacketsAndRetriesOnTheNextDrain)
     EXPECT_EQ(net().endCalls, 2);
     EXPECT_TRUE(engine.isCreatNewSockCtx);
     EXPECT_TRUE(net().sent.empty());
-    EXPECT_EQ(engine.requestQueue.size(), 1u);
+    EXPECT_EQ(engine.outbox().requestQueue().size(), 1u);
 
     net().initialFails = false;
     send(request(2941));
@@ -346,7 +347,7 @@ TEST_F(Outbound, ClearRequestQueueEmptiesRingQueueAndPendingList)
     send(request(2941));
     engine.clearRequestQueue(0);
     EXPECT_EQ(net().cancelCalls, 1);
-    EXPECT_TRUE(engine.requestQueue.empty());
+    EXPECT_TRUE(engine.outbox().requestQueue().empty());
     EXPECT_TRUE(engine.requestObserver.empty());
     EXPECT_FALSE(engine.networkActivityIndicatorVisible);
 }

@@ -1,4 +1,5 @@
 #include "IntakeFixture.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 
 #include <cstring>
 
@@ -85,16 +86,16 @@ TEST_F(Intake, OnlyAnAnswerInTimeResetsStatusAndFailureCounts)
         if (c.asked)
             ask(2205);
         clock.set(clock.now() + c.after);
-        engine.nNetWorkStatus = 4;
-        engine.requestFailureCount = 2;
-        engine.requestMaxFailCount = 9;
+        engine.health().nNetWorkStatus = 4;
+        engine.health().requestFailureCount = 2;
+        engine.health().requestMaxFailCount = 9;
         deliver(kShortReport);
         EXPECT_EQ(heard().back(), "responseReport") << "parsed whatever its time";
-        EXPECT_EQ(engine.nNetWorkStatus == 0, c.resets);
-        EXPECT_EQ(engine.requestFailureCount == 0, c.resets);
-        EXPECT_EQ(engine.requestMaxFailCount == 1, c.resets);
+        EXPECT_EQ(engine.health().nNetWorkStatus == 0, c.resets);
+        EXPECT_EQ(engine.health().requestFailureCount == 0, c.resets);
+        EXPECT_EQ(engine.health().requestMaxFailCount == 1, c.resets);
         if (c.after >= 17) {
-            EXPECT_EQ(engine.requestFailureCount, 3) << "a failure counted";
+            EXPECT_EQ(engine.health().requestFailureCount, 3) << "a failure counted";
         }
     }
 }
@@ -102,12 +103,12 @@ TEST_F(Intake, OnlyAnAnswerInTimeResetsStatusAndFailureCounts)
 TEST_F(Intake, ReceiveChangesNothingOfTheEngineBeforeTheMainLoopRuns)
 {
     ask(2205);
-    engine.requestFailureCount = 2;
+    engine.health().requestFailureCount = 2;
     receive(kShortReport);
-    EXPECT_EQ(engine.requestFailureCount, 2);
+    EXPECT_EQ(engine.health().requestFailureCount, 2);
     EXPECT_TRUE(log.empty());
     drain();
-    EXPECT_EQ(engine.requestFailureCount, 0);
+    EXPECT_EQ(engine.health().requestFailureCount, 0);
 }
 
 TEST(GetTheEndPackage, CountsOnlyWholePackets)
@@ -160,7 +161,7 @@ TEST_P(Notify, EmptiesTheHalfPacketAndClearsTheQueue)
     EXPECT_FALSE(engine.isCreatNewSockCtx); // not before the main loop runs
     drain();
     EXPECT_EQ(engine.isCreatNewSockCtx, c.newSocket);
-    EXPECT_EQ(engine.nNetWorkStatus, int(c.code));
+    EXPECT_EQ(engine.health().nNetWorkStatus, int(c.code));
     EXPECT_FALSE(pending(2203));
     EXPECT_EQ(FakeNet::cancelCalls, 1);
     EXPECT_TRUE(log.empty());
@@ -208,7 +209,7 @@ TEST_F(Intake, UnknownNotifyCodeOnlyLogs)
     drain();
     EXPECT_EQ(engine.receivedByteCount(), 10u);
     EXPECT_TRUE(pending(2203));
-    EXPECT_EQ(engine.nNetWorkStatus, 0);
+    EXPECT_EQ(engine.health().nNetWorkStatus, 0);
 }
 
 // Whole packets that arrived before the failure are good answers; only the cut-off tail goes.

@@ -1,4 +1,5 @@
 #include "Core/RunLoop.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "RecordingObserver.h"
 #include "Socket/Socket.h"
@@ -49,7 +50,7 @@ TEST(IntakeLoopback, ChunkedAnswerThroughTheSocketThreadIsBroadcastOnce)
         EXPECT_TRUE(engine.requestObserver.empty());
 
         server.closeConnection();
-        EXPECT_TRUE(loop.runUntil([&] { return engine.nNetWorkStatus == NET_NOTIFY_CONLOST; },
+        EXPECT_TRUE(loop.runUntil([&] { return engine.health().nNetWorkStatus == NET_NOTIFY_CONLOST; },
                                   testing_support::kPatienceSeconds));
         waitThreadEnd();
         loop.runFor(0.05);

@@ -1,6 +1,7 @@
 #include "LifecycleFixture.h"
 
 #include "Hosts/HeadlessHost.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/NetworkAlertView.h"
 #include "UI/AlertView.h"
 
@@ -14,8 +15,8 @@ struct NetworkTip : LifecycleFixture {
     // One failure as the receive path reports it: status, then the alert rule.
     void fail(int status = 4)
     {
-        engine().nNetWorkStatus = status;
-        engine().showNetWorkTip();
+        engine().health().nNetWorkStatus = status;
+        engine().health().showNetWorkTip();
     }
     size_t shown() const { return alert->shown.size(); }
 };
@@ -42,15 +43,15 @@ TEST_F(NetworkTip, CountsAgainstTheLimitAndCloseTriplesIt)
         fail();
         EXPECT_EQ(shown() > before, steps[i].shows) << "failure " << i + 1;
     }
-    EXPECT_EQ(engine().requestMaxFailCount, 9);
+    EXPECT_EQ(engine().health().requestMaxFailCount, 9);
 }
 
 TEST_F(NetworkTip, MessagePerStatusUnderTheOneTitle)
 {
     for (auto [status, message] : { std::pair { 1, kNoServer }, std::pair { 2, kLost }, std::pair { 3, kNoProxy },
                                     std::pair { 4, kLost } }) {
-        engine().requestFailureCount = 1;
-        engine().requestMaxFailCount = 1;
+        engine().health().requestFailureCount = 1;
+        engine().health().requestMaxFailCount = 1;
         fail(status);
         ASSERT_FALSE(alert->shown.empty());
         EXPECT_EQ(alert->shown.back().title, "提示");
@@ -60,10 +61,10 @@ TEST_F(NetworkTip, MessagePerStatusUnderTheOneTitle)
 
 TEST_F(NetworkTip, StatusZeroChangesNothing)
 {
-    engine().requestFailureCount = 5;
+    engine().health().requestFailureCount = 5;
     fail(0);
     EXPECT_TRUE(alert->shown.empty());
-    EXPECT_EQ(engine().requestFailureCount, 5);
+    EXPECT_EQ(engine().health().requestFailureCount, 5);
 }
 
 TEST_F(NetworkTip, GoodAnswerDismissesWithoutTheCloseRule)
@@ -78,8 +79,8 @@ TEST_F(NetworkTip, GoodAnswerDismissesWithoutTheCloseRule)
     drain();
     EXPECT_FALSE(alert->visible);
     EXPECT_EQ(alert->dismissals, 1);
-    EXPECT_EQ(engine().requestMaxFailCount, 1) << "a dismissal from code is no \"关闭\"";
-    EXPECT_EQ(engine().requestFailureCount, 0);
+    EXPECT_EQ(engine().health().requestMaxFailCount, 1) << "a dismissal from code is no \"关闭\"";
+    EXPECT_EQ(engine().health().requestFailureCount, 0);
 }
 
 TEST_F(NetworkTip, NotifyCodeReachesTheAlertOnTheMainLoop)

@@ -1,6 +1,7 @@
 #include "LifecycleFixture.h"
 
 #include "Foundation/Reachability.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngineOberverInterface.h"
 
 #include <map>
@@ -175,9 +176,9 @@ TEST_F(Reachable, FailedCheckWithStatusZeroShowsAndCountsNothing)
     engine().probeURL = "http://127.0.0.1:1/";
     int type = 0;
     ASSERT_FALSE(engine().checkNetworkStatus(type));
-    engine().showNetWorkTip();
+    engine().health().showNetWorkTip();
     EXPECT_TRUE(alert->shown.empty());
-    EXPECT_EQ(engine().requestFailureCount, 0);
+    EXPECT_EQ(engine().health().requestFailureCount, 0);
 }
 
 struct Construction : LifecycleFixture {};
@@ -188,9 +189,9 @@ TEST_F(Construction, DefaultsOfANewEngine)
     EXPECT_EQ(e.__ctag, 0x7B);
     EXPECT_TRUE(e.bInitStatus);
     EXPECT_TRUE(e.isonce);
-    EXPECT_EQ(e.nNetWorkStatus, 0);
-    EXPECT_EQ(e.requestFailureCount, 0);
-    EXPECT_EQ(e.requestMaxFailCount, 1);
+    EXPECT_EQ(e.health().nNetWorkStatus, 0);
+    EXPECT_EQ(e.health().requestFailureCount, 0);
+    EXPECT_EQ(e.health().requestMaxFailCount, 1);
     EXPECT_EQ(e.QSName, "云岫证券");
     EXPECT_EQ(e.ProName, "中国云岫证券");
     EXPECT_STREQ(e.charQS, "云岫证券");

@@ -6,6 +6,7 @@
 #include "Core/RunLoop.h"
 #include "Foundation/Dates.h"
 #include "Market/DataProvider/BuySellData.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/ViewController/MinuteHorizontalViewController.h"
 #include "UI/Application.h"
 
@@ -128,10 +129,10 @@ TEST_F(MinuteBreaksTest, ABreakIsToldToTheScreenOnViewOnce)
     } cases[] = {
         { "a new connection heard",
           [this] {
-              const uint64_t told = engine().breaksTold();
+              const uint64_t told = engine().breaks().breaksTold();
               connectionFails(NET_NOTIFY_CONLOST);
               host.step();
-              EXPECT_EQ(engine().breaksTold(), told) << "nothing heard yet";
+              EXPECT_EQ(engine().breaks().breaksTold(), told) << "nothing heard yet";
               StubNet::reset();
               received(2203, testing_support::quoteAnswer());
           } },
@@ -148,9 +149,9 @@ TEST_F(MinuteBreaksTest, ABreakIsToldToTheScreenOnViewOnce)
         SCOPED_TRACE(c.name);
         deliverDay(241);
         engine().buyselldata = std::make_unique<BuySellData>();
-        const uint64_t told = engine().breaksTold();
+        const uint64_t told = engine().breaks().breaksTold();
         c.brk();
-        EXPECT_EQ(engine().breaksTold(), told + 1);
+        EXPECT_EQ(engine().breaks().breaksTold(), told + 1);
         const std::vector<Batch> asked = batches();
         ASSERT_EQ(asked.size(), 1u);
         EXPECT_EQ(asked[0].front(), Request(2939, 0)) << "the static record, as a fresh screen asks";
@@ -158,7 +159,7 @@ TEST_F(MinuteBreaksTest, ABreakIsToldToTheScreenOnViewOnce)
 
         const size_t sentBefore = StubNet::sent.size();
         answerWholeDay();
-        EXPECT_EQ(engine().breaksTold(), told + 1) << "told once";
+        EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "told once";
         EXPECT_EQ(StubNet::sent.size(), sentBefore) << "nothing asked again";
         ASSERT_NE(engine().stk_minute, nullptr);
         EXPECT_EQ(engine().stk_minute->mins.size(), 241u);
@@ -193,11 +194,11 @@ TEST_F(MinuteBreaksTest, AWholeLoadThatOpenedTheNewConnectionIsNotAskedAgainAtTh
         ASSERT_EQ(load.size(), 1u);
         EXPECT_EQ(Batch(load[0].begin(), load[0].begin() + long(std::min(load[0].size(), kWholeLandscape.size()))), kWholeLandscape)
             << "minutes of an ended connection";
-        const uint64_t told = engine().breaksTold();
+        const uint64_t told = engine().breaks().breaksTold();
         const size_t sent = StubNet::sent.size();
         answerWholeDay();
         host.step();
-        EXPECT_EQ(engine().breaksTold(), told + 1) << "the new connection is a break";
+        EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "the new connection is a break";
         const std::vector<Batch> all = batches();
         ASSERT_GE(all.size(), sent);
         for (const Batch& asked : std::vector<Batch>(all.begin() + long(sent), all.end())) {
@@ -249,11 +250,11 @@ TEST_F(MinuteBreaksTest, TheDayTurnIsToldOnWeekdaysAtTheFollowedMarketsOpen)
             engine().securitystaticlist->type = c.type;
         for (const Tick& t : c.ticks) {
             fnd::Dates::pin(moment(t.at));
-            const uint64_t told = engine().breaksTold();
+            const uint64_t told = engine().breaks().breaksTold();
             engine().isbusy = false;
             engine().updatehandleTimer(*engine().updatetimer2.get());
             host.step();
-            EXPECT_EQ(engine().breaksTold() - told, t.told ? 1u : 0u) << t.at;
+            EXPECT_EQ(engine().breaks().breaksTold() - told, t.told ? 1u : 0u) << t.at;
         }
     }
 }

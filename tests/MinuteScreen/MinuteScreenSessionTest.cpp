@@ -9,6 +9,8 @@
 #include "Foundation/Dates.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketBreaks.h"
+#include "Market/DataProvider/MarketOutbox.h"
 
 #include <algorithm>
 #include <cstring>
@@ -233,11 +235,11 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
         holdSession();
         s = openQueue();
         ASSERT_NE(engine().wtqueryid, 0);
-        const uint64_t told = engine().breaksTold();
+        const uint64_t told = engine().breaks().breaksTold();
         const size_t sentAtBreak = StubNet::sent.size();
 
         c.brk();
-        EXPECT_EQ(engine().breaksTold(), told) << "told at the login's answer";
+        EXPECT_EQ(engine().breaks().breaksTold(), told) << "told at the login's answer";
         if (c.newConnection) {
             // The user asks for a communication password while the login is on its way, then
             // flips a page: the screens' requests go, not the user's.
@@ -250,7 +252,7 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
         }
         if (c.before)
             c.before();
-        EXPECT_EQ(engine().breaksTold(), told + uint64_t(c.toldBefore));
+        EXPECT_EQ(engine().breaks().breaksTold(), told + uint64_t(c.toldBefore));
         if (c.newConnection && !c.toldBefore) {
             EXPECT_EQ(typesOf(sentSince(sentAtBreak)), std::vector<int> { kLogin }) << "still alone";
         }
@@ -259,11 +261,11 @@ TEST_F(SilentLoginTest, AtTheLoginsAnswerTheScreenAsksAgainUnderItsSession)
         received(kLogin, loginAnswer(c.accepted));
         const uint64_t session = c.accepted ? kGiven : 0;
         EXPECT_EQ(engine().cur_sessionid, session);
-        EXPECT_EQ(engine().breaksTold(), told + uint64_t(c.toldBefore) + 1);
+        EXPECT_EQ(engine().breaks().breaksTold(), told + uint64_t(c.toldBefore) + 1);
         EXPECT_EQ(countOf(sentSince(sentAtBreak), kLogin), 1) << "one silent login";
 
         const std::vector<Sent> after = sentSince(sentAtAnswer);
-        EXPECT_TRUE(engine().requestQueue.empty()) << "nothing left waiting";
+        EXPECT_TRUE(engine().outbox().requestQueue().empty()) << "nothing left waiting";
         // A refusal leaves no session: the queue is not asked, as the broker would refuse it.
         EXPECT_EQ(queueAskedAfresh(after), c.accepted ? 1 : 0) << "the queue asked again";
         if (c.newConnection) {
@@ -320,7 +322,7 @@ TEST_F(SilentLoginTest, AWakesSilentLoginHeldBackGoesOutOnce)
         SCOPED_TRACE(c.name);
         holdSession();
         s = openQueue();
-        const uint64_t told = engine().breaksTold();
+        const uint64_t told = engine().breaks().breaksTold();
         const size_t sentAtBreak = StubNet::sent.size();
         asksOut = 8;
         engine().setNetSocketCalls(c.atTheWake);
@@ -332,11 +334,11 @@ TEST_F(SilentLoginTest, AWakesSilentLoginHeldBackGoesOutOnce)
         engine().setNetSocketCalls(StubNet::calls());
         tick(s);
         received(kQuote, testing_support::quoteAnswer());
-        EXPECT_EQ(engine().breaksTold(), told + uint64_t(c.toldBefore));
+        EXPECT_EQ(engine().breaks().breaksTold(), told + uint64_t(c.toldBefore));
         EXPECT_EQ(countOf(sentSince(sentAtBreak), kLogin), 1);
         const size_t sentAtAnswer = StubNet::sent.size();
         received(kLogin, loginAnswer(true));
-        EXPECT_EQ(engine().breaksTold(), told + uint64_t(c.toldBefore) + 1);
+        EXPECT_EQ(engine().breaks().breaksTold(), told + uint64_t(c.toldBefore) + 1);
         tick(s);
         tick(s);
         EXPECT_EQ(countOf(sentSince(sentAtBreak), kLogin), 1) << "still one";

@@ -5,6 +5,7 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/MinuteInfoBar.h"
 #include "Market/DataProvider/BuySellData.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/DataProvider/Stkdynamic.h"
 #include "Market/View/FuturesMinuteView.h"
@@ -207,7 +208,7 @@ bool openLoaded(testing_support::HeadlessLookup& run, const Case& c, Opened& o, 
     if (login) {
         engine().cur_sessionid = 0;
         rememberSubscriber();
-        engine().loginSilently();
+        engine().breaks().loginSilently();
         if (!until(run, [] { return engine().cur_sessionid != 0 && quiet(); }))
             return false;
     }
@@ -291,7 +292,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     tickTimer2();
     EXPECT_TRUE(engine().heldDayComplete());
 
-    const uint64_t told = engine().breaksTold();
+    const uint64_t told = engine().breaks().breaksTold();
     testing_support::MarketBreak broker;
     ASSERT_TRUE(broker.restart(run, { "--trading-day", kNextDay, "--session-minute", kNextDayMinute }, true));
 
@@ -299,7 +300,7 @@ TEST_P(DayTurn, ScreenLeftOpenShowsTheNextDayAsAFreshLookup)
     // lookup shows, and one more a moment after.
     EXPECT_TRUE(testing_support::settles(run, [&] { return shown(c, o) == expected; }, tickTimer2))
         << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << broker.errors(run);
-    EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
+    EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "one break";
     run.host.step();
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     EXPECT_TRUE(run.host.renderPNG(testing::TempDir() + "day-turn-" + c.name + ".png", 2));
@@ -370,19 +371,19 @@ TEST_P(Breaks, AScreenLeftOpenShowsWhatAFreshLookupShowsAfterIt)
     ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
     rememberSubscriber();
     ASSERT_NE(shown(c, o), expected);
-    const uint64_t told = engine().breaksTold();
+    const uint64_t told = engine().breaks().breaksTold();
 
     testing_support::MarketBreak broker;
     ASSERT_TRUE(broker.take(run, b, tickTimer2));
 
     // Once the break is told (after the silent login, when that answers), and what the screen
     // asked then is answered; and again a moment after.
-    const auto over = [&] { return engine().breaksTold() > told && (!forgets || engine().cur_sessionid != 77); };
+    const auto over = [&] { return engine().breaks().breaksTold() > told && (!forgets || engine().cur_sessionid != 77); };
     EXPECT_TRUE(testing_support::settles(run, [&] { return over() && shown(c, o) == expected; },
                                          b.kind != Break::Sleep ? std::function<void()>(tickTimer2) : nullptr))
-        << "shows " << shown(c, o) << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told
+        << "shows " << shown(c, o) << "\nfresh " << expected << "\nbreaks told " << engine().breaks().breaksTold() - told
         << "\n" << broker.errors(run);
-    EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
+    EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "one break";
     run.host.step();
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
     forgetSubscriber();
@@ -488,11 +489,11 @@ TEST_P(Holiday, TheDayIsLoadedWholeAtMostOnceUntilTheBrokerTurnsIt)
     ASSERT_EQ(run.sim.minute(), 1) << "the broker's next day";
     // One tick: its quote says the broker has turned its day, and the break that tells it brings
     // the new day, no tick more.
-    const uint64_t told = engine().breaksTold();
+    const uint64_t told = engine().breaks().breaksTold();
     tickTimer2();
     EXPECT_TRUE(testing_support::settles(run, [&] { return shown(c, o) == expected; }))
         << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << run.sim.errors();
-    EXPECT_EQ(engine().breaksTold(), told + 1) << "the broker's turn told once";
+    EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "the broker's turn told once";
     EXPECT_EQ(wholeDayAsks(sends), 1) << "the new day loaded whole once: " << asked(sends);
     run.host.step();
     EXPECT_NE(run.host.record().findText(expected.price), nullptr) << "the new price is drawn: " << expected.price;
@@ -533,7 +534,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
 
     // The chart's refresh ticks are the test's too (openLoaded held them): the first after the
     // restart finds it.
-    const uint64_t told = engine().breaksTold();
+    const uint64_t told = engine().breaks().breaksTold();
     testing_support::MarketBreak broker;
     ASSERT_TRUE(broker.restart(run, monday, true));
     // The K-line chart asks again of the new connection; the quote it brings is Monday's.
@@ -545,7 +546,7 @@ TEST(DayTurnLandscape, TheChartFromTheKLineScreenNeverShowsTheDayBeforeUnderTheN
     };
     ASSERT_TRUE(until(run, [&] {
         watch();
-        if (engine().breaksTold() > told)
+        if (engine().breaks().breaksTold() > told)
             return quiet() && newQuote();
         if (quiet()) {
             engine().t3 = 0;

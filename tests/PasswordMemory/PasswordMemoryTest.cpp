@@ -15,6 +15,7 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/ViewController/SubscriberLoginC.h"
 #include "Market/ViewController/SystemSettingsController.h"
 #include "QelViewControllerMgr.h"
@@ -235,7 +236,7 @@ private:
             return "the user data was not saved";
         const DataEngine& market = DataEngine::Instance();
         if (!until([&] {
-                return market.requestQueue.empty() && market.requestObserver.empty() && getAskNum() == 0
+                return market.outbox().requestQueue().empty() && market.requestObserver.empty() && getAskNum() == 0
                        && TradeDataEngine::Instance().requestQueue.empty() && WT_getAskNum() == 0;
             }))
             return "what was asked did not go out";

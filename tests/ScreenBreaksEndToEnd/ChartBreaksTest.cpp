@@ -7,6 +7,7 @@
 #include "Market/CustomClasses/CustomToolBar.h"
 #include "Market/CustomClasses/HorizontalViewNavToolBar.h"
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/View/HFuturesKLineView.h"
 #include "Market/View/HKLineView.h"
 #include "Market/View/KLineView.h"
@@ -297,7 +298,7 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
         followsNow = shownBefore.second == engine().stk_kline.back().date;
         ASSERT_EQ(followsNow, !c.looksBack) << shownBefore.second;
         drawnBefore = chartOf(screen)->getNumCanDraw();
-        const uint64_t told = engine().breaksTold();
+        const uint64_t told = engine().breaks().breaksTold();
         const size_t heldBefore = engine().stk_kline.size();
 
         // What the chart asks from the break on: its catch-up, a chart's worth of the newest
@@ -309,16 +310,16 @@ TEST_P(ChartBreaks, AChartPagedBackKeepsItsWindowAndPagesAndHoldsWhatAFreshOnePa
         // by the tick's request as a user's next tick would. The chart as it is then must stay.
         std::string over;
         EXPECT_TRUE(testing_support::settles(run, [&] {
-            if (engine().breaksTold() == told)
+            if (engine().breaks().breaksTold() == told)
                 return false;
             const std::string now = chartState(run);
             if (over.empty())
                 over = now;
             return now == over;
         }, b.kind != Break::Sleep ? std::function<void()>(tickChart) : nullptr))
-            << "told " << engine().breaksTold() - told << " breaks; the chart " << chartState(run) << ", at first " << over
+            << "told " << engine().breaks().breaksTold() - told << " breaks; the chart " << chartState(run) << ", at first " << over
             << "\n" << broker.errors(run);
-        EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
+        EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "one break";
         ASSERT_TRUE(until(run, quiet));
         EXPECT_EQ(catchUps(sends), 1) << "one catch-up for the break";
         ASSERT_EQ(run.host.topViewController(), screen) << "the chart stays";

@@ -9,6 +9,7 @@
 #include "Market/CustomClasses/PreNextBtn.h"
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/IndexItem.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/View/DelegateQueueView.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/View/Level2MinView.h"
@@ -517,7 +518,7 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
     std::snprintf(engine().reg_userpws, sizeof engine().reg_userpws, "%s", "vip888");
     ASSERT_NE(s.shown(), expected) << "the broker's moment after the break shows otherwise";
     ViewBaseController* screen = top(run);
-    const uint64_t told = engine().breaksTold();
+    const uint64_t told = engine().breaks().breaksTold();
 
     testing_support::MarketBreak broker;
     const std::function<void()> tick = s.tick ? s.tick : tickIndex;
@@ -525,12 +526,12 @@ TEST_P(ScreenBreaks, AScreenLeftOpenShowsWhatItShowsOpenedAfresh)
 
     // The tick only until the broker is heard again and the break told, and once more a moment
     // after.
-    EXPECT_TRUE(testing_support::settles(run, [&] { return engine().breaksTold() > told && s.shown() == expected; },
+    EXPECT_TRUE(testing_support::settles(run, [&] { return engine().breaks().breaksTold() > told && s.shown() == expected; },
                                          b.kind != Break::Sleep ? tick : nullptr))
-        << "shows " << s.shown() << "\nfresh " << expected << "\nbreaks told " << engine().breaksTold() - told << "\n"
+        << "shows " << s.shown() << "\nfresh " << expected << "\nbreaks told " << engine().breaks().breaksTold() - told << "\n"
         << broker.errors(run);
     EXPECT_EQ(top(run), screen) << "the screen stays";
-    EXPECT_EQ(engine().breaksTold(), told + 1) << "one break";
+    EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "one break";
     // The silent login comes first on a new connection: nothing is asked under a session the
     // broker no longer knows, and the login goes once (none while the connection stays).
     const std::string said = broker.errors(run);
@@ -602,14 +603,14 @@ TEST(IndexAfterNextDayRestart, QuoteChosenRightAfterTheBreakDrawsTheNewDay)
 
     HeadlessLookup run(QEL_SIM_PATH, kIndexOnContributions.code, b.before);
     ASSERT_TRUE(openLoaded(run, kIndexOnContributions)) << run.sim.errors();
-    const uint64_t told = engine().breaksTold();
+    const uint64_t told = engine().breaks().breaksTold();
     testing_support::MarketBreak broker;
     ASSERT_TRUE(broker.take(run, b, tickIndex));
     // The home screen's index tick only, until the broker is heard again and the break answered.
     ASSERT_TRUE(until(run, [&] {
         if (!quiet())
             return false;
-        if (engine().breaksTold() > told)
+        if (engine().breaks().breaksTold() > told)
             return true;
         tickIndex();
         return false;
@@ -671,7 +672,7 @@ TEST_P(SectorRowTurns, TheSectorsRowIsTheBrokersNowAsItsMembersAre)
     HeadlessLookup run(QEL_SIM_PATH, s.code, { "--session-minute", "241", "--day-turn-at", "241" });
     ASSERT_TRUE(openLoaded(run, s)) << run.sim.errors();
     ASSERT_NE(s.shown(), expected);
-    const uint64_t told = engine().breaksTold();
+    const uint64_t told = engine().breaks().breaksTold();
 
     // Over the night, and on to Monday's minute the fresh qel-sim stands at.
     for (int turned = 0; turned < 2 || run.sim.minute() < std::stoi(testing_support::kNextDayMinute); ++turned)
@@ -681,7 +682,7 @@ TEST_P(SectorRowTurns, TheSectorsRowIsTheBrokersNowAsItsMembersAre)
     // The first list answer clears what is out of its kind: the members' may come in a later pass.
     EXPECT_TRUE(until(run, [&] { return quiet() && s.shown() == expected; }))
         << "one tick after the turn: " << s.shown() << "\nfresh " << expected;
-    EXPECT_EQ(engine().breaksTold(), told) << "nothing told the turn";
+    EXPECT_EQ(engine().breaks().breaksTold(), told) << "nothing told the turn";
     const ListAsks tick = listAsks(sends);
     EXPECT_EQ(tick.overview, 1);
     EXPECT_EQ(tick.members, 1);
@@ -689,9 +690,9 @@ TEST_P(SectorRowTurns, TheSectorsRowIsTheBrokersNowAsItsMembersAre)
     // A wake from sleep (a new connection): the break asks each once, whatever lies beneath.
     sends.clear();
     base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
-    ASSERT_TRUE(testing_support::settles(run, [&] { return engine().breaksTold() > told && s.shown() == expected; }))
+    ASSERT_TRUE(testing_support::settles(run, [&] { return engine().breaks().breaksTold() > told && s.shown() == expected; }))
         << "shows " << s.shown() << "\nfresh " << expected;
-    EXPECT_EQ(engine().breaksTold(), told + 1);
+    EXPECT_EQ(engine().breaks().breaksTold(), told + 1);
     const ListAsks onBreak = listAsks(sends);
     EXPECT_EQ(onBreak.overview, 1) << "the overview asked once for the break";
     EXPECT_EQ(onBreak.members, 1) << "the members asked once for the break";

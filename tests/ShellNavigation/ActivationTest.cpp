@@ -1,5 +1,7 @@
 #include "tests/Support/ShellFixture.h"
 
+#include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Trade/DataProvider/TradeSession.h"
 
@@ -69,15 +71,15 @@ TEST_P(Activation, SilentLoginFollowsTheStoredSubscriber)
         engine.userpower = std::make_unique<UserPower>();
         engine.userpower->powerlist.resize(3);
     }
-    engine.requestFailureCount = 5;
-    engine.requestMaxFailCount = 9;
+    engine.health().requestFailureCount = 5;
+    engine.health().requestMaxFailCount = 9;
     engine.nLoginStatus = 0;
     host.resignActive();
     StubNet::sent.clear();
     host.becomeActive();
 
-    EXPECT_EQ(engine.requestFailureCount, 0);
-    EXPECT_EQ(engine.requestMaxFailCount, 1);
+    EXPECT_EQ(engine.health().requestFailureCount, 0);
+    EXPECT_EQ(engine.health().requestMaxFailCount, 1);
     const std::optional<LoginSent> login = lastLogin();
     ASSERT_EQ(login.has_value(), c.logsIn);
     if (c.logsIn) {
@@ -102,7 +104,7 @@ TEST_F(ShellTest, UnreachableNetworkShowsTheEnginesAlertOnActivation)
 {
     startUp();
     host.step(1);
-    engine.nNetWorkStatus = 1;  // the last failure: no connection
+    engine.health().nNetWorkStatus = 1;  // the last failure: no connection
     for (bool reachable : { true, false }) {
         SCOPED_TRACE(reachable ? "reachable" : "unreachable");
         networkAlert->shown.clear();
@@ -110,7 +112,7 @@ TEST_F(ShellTest, UnreachableNetworkShowsTheEnginesAlertOnActivation)
             return std::optional<uint32_t>(reachable ? uint32_t(fnd::Reachability::Reachable) : 0u);
         };
         host.resignActive();
-        engine.requestFailureCount = 1;  // a failure already counted
+        engine.health().requestFailureCount = 1;  // a failure already counted
         host.becomeActive();
         EXPECT_EQ(networkAlert->shown.size(), reachable ? 0u : 1u);
     }
@@ -143,8 +145,8 @@ TEST_F(ShellTest, ResignClosesTheMarketSideInOrderAndWipesAnOpenTradeSession)
         SCOPED_TRACE(c.name);
         engine.cur_sessionid = 0x1122334455667788ull;
         engine.isCreatNewSockCtx = false;
-        engine.requestFailureCount = 3;
-        engine.requestQueue.push_back(DataBlock {});
+        engine.health().requestFailureCount = 3;
+        engine.outbox().requestQueue().push_back(DataBlock {});
         std::memset(g_head, 0, sizeof g_head);
         std::strcpy(R11155, "kept");
         if (c.session)
@@ -153,8 +155,8 @@ TEST_F(ShellTest, ResignClosesTheMarketSideInOrderAndWipesAnOpenTradeSession)
         host.resignActive();
 
         EXPECT_EQ(log, (std::vector<std::string> { "cancel, no session id", "end, new connection next", "wait 100" }));
-        EXPECT_TRUE(engine.requestQueue.empty());
-        EXPECT_EQ(engine.requestFailureCount, 0);
+        EXPECT_TRUE(engine.outbox().requestQueue().empty());
+        EXPECT_EQ(engine.health().requestFailureCount, 0);
         EXPECT_FALSE(hasTradeSession());
         EXPECT_EQ(std::string(R11155), c.session ? "" : "kept") << "the buffers are left alone without a session";
         host.becomeActive();

@@ -1,4 +1,5 @@
 #include "Market/CustomClasses/MarketScreens.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "tests/SocketProxy/AlertsShown.h"
 #include "tests/Support/ShellFixture.h"
@@ -123,7 +124,7 @@ TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
     int mostFailures = 0;
     for (int half = 0; half < 360 && toldAt < 0; ++half) {
         host.step(0.5);
-        mostFailures = std::max(mostFailures, engine.requestFailureCount);
+        mostFailures = std::max(mostFailures, engine.health().requestFailureCount);
         if (!alert->messages.empty())
             toldAt = base::RunLoop::main().now() - turned;
     }
@@ -148,7 +149,7 @@ TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
     Broker::lateness = 0.0;
     host.step(40);
     EXPECT_FALSE(alert->visible) << "closed by answers in time";
-    EXPECT_EQ(engine.requestFailureCount, 0);
+    EXPECT_EQ(engine.health().requestFailureCount, 0);
 }
 
 std::vector<LifetimeCase> lifetimeCases()

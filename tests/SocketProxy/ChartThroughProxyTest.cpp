@@ -4,6 +4,7 @@
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Foundation/ByteWriter.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Socket/NetProxy.h"
@@ -330,7 +331,7 @@ TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
             if (chart.alert->visible && toldAt < 0)
                 toldAt = base::RunLoop::main().now();
             base::RunLoop::main().runFor(1);
-            mostFailures = std::max(mostFailures, engine.requestFailureCount);
+            mostFailures = std::max(mostFailures, engine.health().requestFailureCount);
         }
         ASSERT_GE(turned, 0);
         EXPECT_EQ(log.count("秒未到, 重新连接") >= 2, c.cut) << log.count("秒未到, 重新连接") << " cuts";
@@ -347,7 +348,7 @@ TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
         } else {
             EXPECT_TRUE(chart.alert->messages.empty());
             EXPECT_EQ(mostFailures, c.cut ? 1 : 0) << "a lost answer a failure, cleared by the next in time";
-            EXPECT_EQ(engine.nNetWorkStatus, 0);
+            EXPECT_EQ(engine.health().nNetWorkStatus, 0);
         }
         if (!c.cut) {
             EXPECT_EQ(log.count("秒未到, 重新连接"), 0) << "no cut";

@@ -2,6 +2,7 @@
 #include "tests/SocketProxy/NetRecorder.h"
 
 #include "Core/RunLoop.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Socket/NetProxy.h"
@@ -96,7 +97,7 @@ protected:
                                                 testing_support::kPatienceSeconds));
         EXPECT_EQ(engine.stk_kline.back().date, market.tradingDay());
         EXPECT_EQ(engine.stk_kline.back().close, market.quote(stock).last);
-        EXPECT_EQ(engine.nNetWorkStatus, 0);
+        EXPECT_EQ(engine.health().nNetWorkStatus, 0);
         // The proxy, not the client, opened the connection to the market server.
         const std::string log = fileText(folder.file("tinyproxy.log"));
         EXPECT_NE(log.find("127.0.0.1:" + std::to_string(port())), std::string::npos) << log;
@@ -203,7 +204,7 @@ TEST_F(ProxyEndToEnd, FailingProxyIsDialledAtTheDirectPace)
         ASSERT_TRUE(dialled);
         EXPECT_GE(elapsed, (kDials - 1) * kPauseMs / 1000.0) << "a pause after each dial";
         EXPECT_LT(cpu, elapsed / 2) << "idle between dials";
-        EXPECT_EQ(engine.nNetWorkStatus, c.code);
+        EXPECT_EQ(engine.health().nNetWorkStatus, c.code);
         EXPECT_EQ(printed.find("Connect Server use proxy"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("(error code"), std::string::npos) << printed;
         // The lines of each socket thread, one per ten dials.
@@ -253,7 +254,7 @@ TEST_F(ProxyEndToEnd, HungProxyBringsTheAlertAfterTwoHandshakes)
     EXPECT_EQ(alert.messages, std::vector<std::string> { "似乎无法连接到服务器，正在尝试切换服务器，请检查网络是否畅通" });
     EXPECT_EQ(dials, 2) << "one handshake for each failure";
     EXPECT_GE(elapsed, std::chrono::milliseconds(2 * pacing.handshakeTimeoutMs)) << "each handshake ran its span out";
-    EXPECT_EQ(engine.nNetWorkStatus, int(NET_NOTIFY_DONOTCON));
+    EXPECT_EQ(engine.health().nNetWorkStatus, int(NET_NOTIFY_DONOTCON));
     // Only the handshakes were shortened: the rest of the road (the pause before the next dial, the
     // engine's next thread) ran at the shipped pace, and with shipped handshakes in their place
     // the alert still comes within half a minute of the first dial.

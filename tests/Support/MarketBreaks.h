@@ -5,6 +5,8 @@
 #include "Foundation/Dates.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketBreaks.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "tests/Support/ChildProcess.h"
 #include "tests/Support/HeadlessLookup.h"
 #include "tests/Support/Patience.h"
@@ -34,7 +36,7 @@ inline constexpr const char* kNextDayMoment = "2026-12-14 09:59:30";
 inline bool quiet()
 {
     const DataEngine& e = DataEngine::Instance();
-    return !e.isbusy && e.requestQueue.empty() && e.requestObserver.empty() && e.klineAnswersAwaited() == 0;
+    return !e.isbusy && e.outbox().requestQueue().empty() && e.requestObserver.empty() && e.klineAnswersAwaited() == 0;
 }
 
 // An alert shown, for a failure's message.
@@ -90,7 +92,7 @@ inline testing::AssertionResult settles(HeadlessLookup& run, const std::function
     if (tick)
         tick();
     if (!until(run, [&] {
-            return base::RunLoop::main().now() >= from + kAMomentSeconds && quiet() && !DataEngine::Instance().breakDue();
+            return base::RunLoop::main().now() >= from + kAMomentSeconds && quiet() && !DataEngine::Instance().breaks().breakDue();
         }, engine_limits::kRequestLifetime + kPatienceSeconds))
         return testing::AssertionFailure() << "answers still awaited, or a break still to be told, after the verdict held";
     if (!done())

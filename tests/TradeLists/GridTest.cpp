@@ -1,6 +1,7 @@
 #include "Graphics/Recording.h"
 #include "Hosts/HeadlessHost.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Trade/View/WTListViewBase.h"
 #include "Trade/View/WTViewOperation.h"
 #include "UI/Window.h"
@@ -370,13 +371,13 @@ TEST_F(Grid, CaptionCountsPagesOfTen)
 TEST_F(Grid, ARequestClearsRowsSelectionAndTheMarketQueue)
 {
     show(6, 5);
-    DataEngine::Instance().requestQueue.emplace_back();
+    DataEngine::Instance().outbox().requestQueue().emplace_back();
     touch(rowPoint(1), {}, rowPoint(1));
     ASSERT_EQ(1, grid->m_rowidx);
     grid->requestListData(0, 1, 0, 10, 10);
     EXPECT_TRUE(grid->m_rows.empty());
     EXPECT_EQ(-1, grid->m_rowidx);
-    EXPECT_TRUE(DataEngine::Instance().requestQueue.empty());
+    EXPECT_TRUE(DataEngine::Instance().outbox().requestQueue().empty());
     host.step();
     EXPECT_TRUE(texts() == (std::vector<std::string> { "名称", "列1", "列2" }));
     // A tap on the empty list reaches no receiver.

@@ -3,6 +3,7 @@
 #include "tests/TradeLists/ShownAlert.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Trade/DataProvider/TradeLocalFailures.h"
 #include "Trade/View/BargainTableController.h"
 #include "Trade/View/CapitalTableController.h"
@@ -75,7 +76,7 @@ TEST_F(QueryScreens, DealsPageByTenWithoutWrapping)
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.caption);
-        DataEngine::Instance().requestQueue.emplace_back();
+        DataEngine::Instance().outbox().requestQueue().emplace_back();
         if (s.swipe == Up)
             swipeUp(deals);
         else
@@ -83,13 +84,13 @@ TEST_F(QueryScreens, DealsPageByTenWithoutWrapping)
         if (s.start < 0) {
             EXPECT_EQ("", pending());
             EXPECT_FALSE(deals->listRowView()->m_rows.empty());
-            EXPECT_FALSE(DataEngine::Instance().requestQueue.empty());
-            DataEngine::Instance().requestQueue.clear();
+            EXPECT_FALSE(DataEngine::Instance().outbox().requestQueue().empty());
+            DataEngine::Instance().outbox().requestQueue().clear();
         } else {
             EXPECT_EQ("1206=" + std::to_string(s.start) + "|1277=10|1217=1|1036=|1026=|", pendingFields("1206"));
             // The rows go at once and the market engine's queue with them.
             EXPECT_TRUE(deals->listRowView()->m_rows.empty());
-            EXPECT_TRUE(DataEngine::Instance().requestQueue.empty());
+            EXPECT_TRUE(DataEngine::Instance().outbox().requestQueue().empty());
             EXPECT_TRUE(shows(drawOnce(deals), "读取中......"));
             engine().clearRequestQueue();
             reply(11141, dealsPage(23, s.start, s.start == 20 ? 3 : 10));

@@ -9,6 +9,7 @@
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/CustomClasses/ViewBase.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "UI/Application.h"
 #include "UI/BarButtonItem.h"
 #include "UI/ImageView.h"
@@ -56,7 +57,7 @@ ViewBaseController::ViewBaseController() : titleC(std::make_unique<TitleViewCont
     center.addObserver(this, ui::kWillResignActiveNotification, [this](const base::Notification& n) { willResignActive(n); });
     center.addObserver(this, kMarketBreakNotification, [this](const base::Notification& n) {
         // Each page asked once: what the screen asked on the break's stand answers it.
-        if (m_wholeAsk != std::optional(DataEngine::Instance().breakStand()))
+        if (m_wholeAsk != std::optional(DataEngine::Instance().breaks().breakStand()))
             marketBreak(n);
     });
 }
@@ -140,7 +141,7 @@ void ViewBaseController::viewDidDisappear(bool)
 
 void ViewBaseController::noteWholeAsk()
 {
-    m_wholeAsk = DataEngine::Instance().askStand();
+    m_wholeAsk = DataEngine::Instance().breaks().askStand();
 }
 
 void ViewBaseController::dropSelfView()

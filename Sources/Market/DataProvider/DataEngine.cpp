@@ -4,14 +4,17 @@
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
 #include "Foundation/Text.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/KlineAsking.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/MarketOutbox.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <span>
 
 const char* const kRequestNotification = "kRequestNotification";
 const char* const kResponseNotification = "kResponseNotification";
@@ -20,14 +23,9 @@ namespace {
 
 using marketcmd::kPageLoad;
 using marketcmd::kSecurityStatic;
-using marketcmd::kSession;
-constexpr uint8_t kSessionTag = 0x7B;
 constexpr int kMaxInitialTries = 11;
 // How long a drain waits for an ending socket thread to let go before starting a new one.
 constexpr int kEndWaitMs = 1100;
-// The socket thread drops a packet it could not start while more than 8 wait behind it; the
-// ring never holds that many, so that every packet handed goes out.
-constexpr int kAskNumLimit = 8;
 using engine_limits::kRequestLifetime;
 constexpr double kPageLoadLifetime = 23.0;
 constexpr double kWatchdogServerList = 30.0;
@@ -35,22 +33,6 @@ constexpr double kWatchdogStartup = 25.0;
 // How long the engine's end waits for its socket thread; one inside a host-name lookup is left
 // to end on its own, fed nothing once the engine is gone.
 constexpr int kReleaseWaitMs = 3000;
-
-int dataTypeOf(const uint8_t* packet)
-{
-    return packet[1] | (packet[2] << 8);
-}
-
-// Calls `each` with the data type of every request packet of a queued block (one, or a group's).
-template <typename Each>
-void eachRequestOf(const DataBlock& block, Each each)
-{
-    const uint8_t* data = block.data.data();
-    const size_t size = block.data.size();
-    constexpr size_t header = DataEngine::kHeaderSize;
-    for (size_t at = 0; at + header <= size; at += header + size_t(data[at + 5] | data[at + 6] << 8))
-        each(dataTypeOf(data + at));
-}
 
 const std::string& requestName()
 {
@@ -100,11 +82,44 @@ void DataEngine::releaseInstance()
 }
 
 DataEngine::DataEngine()
+    : m_health(std::make_unique<ConnectionHealth>(ConnectionHealth::Engine {
+        .cutConnection = [this] { cutConnection(); },
+        .starting = [this] { return bInit; },
+    }))
+    , m_klineAsking(std::make_unique<KlineAsking>(
+          KlineAsking::Engine {
+              .ask = [this](KlineAsk ask, int num) { requestMargKline(ask == KlineAsk::History ? 0 : 1, num); },
+              .refreshCount = [this] { return klineRefreshCount(); },
+              .cutConnection = [this] { cutConnection(); },
+          },
+          *m_health))
+    , m_outbox(std::make_unique<MarketOutbox>(
+          MarketOutbox::Engine {
+              .connect = [this](bool& dialed) { return openConnection(dialed); },
+              .loginFirst = [this] { return m_breaks->loginFirst(); },
+              .onlyPacket = [this] { return m_breaks->onlyPacket(); },
+              .session = [this] { return cur_sessionid; },
+              .handed = [this](const DataBlock& block, double at) { packetHanded(block, at); },
+              .dropped = [this](uint64_t seq) {
+                  for (SeriesAsks* asks : allSeriesAsks())
+                      asks->dropBlock(seq);
+              },
+              .drained = [this] { armStartupWatchdog(); },
+          },
+          netcalls))
+    , m_breaks(std::make_unique<MarketBreaks>(*this, *m_outbox,
+                                              MarketBreaks::Engine {
+                                                  .connectionCuts = [this] { return connectionCuts; },
+                                                  .cutConnection = [this] { cutConnection(); },
+                                              }))
 {
     auto& center = base::NotificationCenter::defaultCenter();
     center.addObserver(this, requestName(), [this](const base::Notification& n) { requsetCallBack(n); });
     center.addObserver(this, responseName(), [this](const base::Notification& n) { responseCallback(n); });
-    center.addObserver(this, base::kWokeNotification, [this](const base::Notification&) { wokeFromSleep(); });
+    center.addObserver(this, base::kWokeNotification, [this](const base::Notification&) {
+        if (!released)
+            m_breaks->wokeFromSleep();
+    });
     initLifecycle();
 }
 
@@ -162,119 +177,51 @@ void DataEngine::builderSpecTag()
     __ctag = static_cast<uint8_t>(t);
 }
 
-void DataEngine::appendSessionPrefix(fnd::SecretBytes& out) const
-{
-    uint8_t prefix[kSessionPrefixSize];
-    setHeader(prefix, kSession, 8);
-    prefix[0] = kSessionTag;
-    for (int i = 0; i < 8; ++i)
-        prefix[kHeaderSize + i] = static_cast<uint8_t>(cur_sessionid >> (8 * i));
-    out.insert(out.end(), prefix, prefix + kSessionPrefixSize);
-}
-
-// Behind the session held as it goes: one that changed while the packet waited in the queue (a
-// silent login's answer) is the one the broker knows now.
-bool DataEngine::handOut(const DataBlock& block)
-{
-    if (!cur_sessionid)
-        return netcalls.SendNetAsk(block.data.data(), block.length()) != 0;
-    fnd::SecretBytes packet;
-    packet.reserve(block.data.size() + kSessionPrefixSize);
-    appendSessionPrefix(packet);
-    packet.insert(packet.end(), block.data.begin(), block.data.end());
-    return netcalls.SendNetAsk(packet.data(), int(packet.size())) != 0;
-}
-
 void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
 {
     if (!data || length < kHeaderSize) {
         base::log::system("--忽略请求: 长度%d--", length);
         return;
     }
+    const int datatype = MarketOutbox::dataTypeOf(data);
     // A refused subscriber's screens show what a user without the right sees, and ask none of it.
-    if (marketcmd::servedToSubscribers(dataTypeOf(data)) && subscriberRefused()) {
-        base::log::system("--未登录, 不请求类型%d--", dataTypeOf(data));
+    if (marketcmd::servedToSubscribers(datatype) && subscriberRefused()) {
+        base::log::system("--未登录, 不请求类型%d--", datatype);
         return;
     }
     isbusy = true;
     base::NotificationCenter::defaultCenter().post(requestName());
 
-    const int datatype = dataTypeOf(data);
-    RequestData request { datatype, base::RunLoop::main().now() };
-
-    if (isgrouppack) {
-        bool added = addRequestObserver(request);
-        if (datatype == kSecurityStatic && added)
-            builderSpecTag();
-        groupdata.instruction = groupdata.instruction || marketcmd::isInstruction(datatype);
-        if (firstgrouppack) {
-            if (!added && netcalls.getAskNum() > 0)
-                cancelgrouppack = true;
-            groupdata.data.assign(data, data + length);
-            groupdata.data[0] = __ctag;
-            firstgrouppack = false;
-        } else {
-            if (cancelgrouppack && added)
-                cancelgrouppack = false;
-            size_t at = groupdata.data.size();
-            groupdata.data.insert(groupdata.data.end(), data, data + length);
-            groupdata.data[at] = __ctag;
-        }
-        return;
-    }
-
-    if (datatype == kSecurityStatic)
+    const bool fresh = addRequestObserver({ datatype, base::RunLoop::main().now() });
+    if (datatype == kSecurityStatic && (fresh || !m_outbox->isgrouppack()))
         builderSpecTag();
-    DataBlock block;
-    block.data.assign(data, data + length);
-    block.data[0] = __ctag;
-    block.instruction = marketcmd::isInstruction(datatype);
-
-    addRequestObserver(request);
-    block.seq = ++blockSeq;
-    requestQueue.push_back(std::move(block));
-    // Asked while a packet is being handed (the silent login a new connection starts with): the
-    // hand-out under way takes it.
-    if (!m_handing)
-        doSendRequest();
+    m_outbox->queue(data, length, __ctag, fresh);
 }
 
 void DataEngine::beginGroupPack()
 {
-    isgrouppack = true;
-    firstgrouppack = true;
-    cancelgrouppack = false;
-    fnd::wipe(groupdata.data);
-    groupdata.instruction = false;
+    m_outbox->beginGroupPack();
 }
 
 void DataEngine::endGroupPack()
 {
-    if (!isgrouppack)
-        return;
-    // The group is closed before it goes: a request asked as it is handed is a packet of its own.
-    DataBlock group = std::exchange(groupdata, DataBlock {});
-    const bool cancelled = cancelgrouppack;
-    isgrouppack = false;
-    firstgrouppack = false;
-    cancelgrouppack = false;
-    if (group.data.empty())
-        return;
-    if (cancelled) {
-        base::log::system("cancelgrouppack");
-        for (SeriesAsks* asks : allSeriesAsks())
-            asks->dropBlock(blockSeq + 1);
-        return;
-    }
-    group.seq = ++blockSeq;
-    requestQueue.push_back(std::move(group));
-    doSendRequest();
+    m_outbox->endGroupPack();
 }
 
 void DataEngine::doSendRequest()
 {
+    m_outbox->doSendRequest();
+}
+
+uint64_t DataEngine::requestBlock() const
+{
+    return m_outbox->requestBlock();
+}
+
+bool DataEngine::openConnection(bool& dialed)
+{
+    dialed = false;
     bool ok = true;
-    bool dialed = false;
     if (isCreatNewSockCtx || netcalls.getThreadStatus() != 1) {
         cutConnection();
         int retries = 0;
@@ -303,67 +250,18 @@ void DataEngine::doSendRequest()
         }
     }
     isCreatNewSockCtx = !ok;
-
-    m_handing = true;
-    // One packet a call, and the silent login a new connection starts with besides: one left
-    // behind would make every later packet wait for the request after its own.
-    int toHand = 1;
-    if (dialed && loginFirst())
-        ++toHand;
-    for (; toHand > 0 && ok && !requestQueue.empty(); --toHand) {
-        if (netcalls.getAskNum() >= kAskNumLimit) {
-            base::log::system("getAskNum() oversize");
-            break;
-        }
-        const auto next = nextToHand();
-        if (next == requestQueue.end())
-            break;
-        const DataBlock& head = *next;
-        bool handed = false;
-        int16_t datatype = head.length() >= 3 ? static_cast<int16_t>(dataTypeOf(head.data.data())) : 0;
-        if (datatype < 1)
-            base::log::system("datatype error");
-        else if (handOut(head)) {
-            handed = true;
-            lastHanded = std::max(lastHanded, head.seq);
-            // Their lifetimes run from here: a request held back (for a silent login) is awaited
-            // of no connection yet.
-            const double now = base::RunLoop::main().now();
-            eachRequestOf(head, [this, now](int type) { answerLifetimes.handed(type, now); });
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->sent(head.seq, base::RunLoop::main().now());
-        }
-        // A silent login goes on the connection it is handed to, not the one whose dial failed.
-        if (handed && head.seq == m_silentLoginBlock)
-            m_silentLoginOn = connectionCuts;
-        if (!handed) {
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->dropBlock(head.seq);
-        }
-        requestQueue.erase(next);
-        // The socket took nothing: the rest waits for the next request, which dials again.
-        if (!handed)
-            break;
-    }
-    m_handing = false;
-
-    if (bInitStatus || bInit) {
-        // Each drain moves the deadline; the replaced watchdog could never act, so it goes.
-        if (timeout)
-            timeout->invalidate();
-        timeout = base::RunLoop::main().scheduleTimer(bInitStatus ? kWatchdogServerList : kWatchdogStartup, false,
-                                                      [this](base::Timer& timer) { timerouttimer(timer); });
-    }
+    return ok;
 }
 
-std::deque<DataBlock>::iterator DataEngine::nextToHand()
+void DataEngine::armStartupWatchdog()
 {
-    // While the break's silent login that replaces a session is awaited it alone goes: what else
-    // was asked waits for the session its answer brings.
-    if (!m_holdForLogin)
-        return requestQueue.begin();
-    return std::find_if(requestQueue.begin(), requestQueue.end(),
-                        [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
+    if (!bInitStatus && !bInit)
+        return;
+    // Each drain moves the deadline; the replaced watchdog could never act, so it goes.
+    if (timeout)
+        timeout->invalidate();
+    timeout = base::RunLoop::main().scheduleTimer(bInitStatus ? kWatchdogServerList : kWatchdogStartup, false,
+                                                  [this](base::Timer& timer) { timerouttimer(timer); });
 }
 
 void DataEngine::clearRequestQueue(int)
@@ -374,47 +272,21 @@ void DataEngine::clearRequestQueue(int)
     if (netcalls.getAskNum() > 0)
         cutConnection();
     // Requests dropped unsent answer no break on the connection they were asked for.
-    if (dropScreensRequests())
-        ++m_standTurns;
+    if (m_outbox->dropScreensRequests())
+        m_breaks->turnStand();
     for (SeriesAsks* asks : allSeriesAsks()) {
-        asks->dropFrom(blockSeq + 1);
+        asks->dropFrom(m_outbox->requestBlock());
         asks->voidAll();
     }
     netcalls.CancleNetData();
     // What the user's requests still queued wait for stays awaited; the rest is not.
-    std::erase_if(requestObserver, [this](const RequestData& entry) {
-        return std::none_of(requestQueue.begin(), requestQueue.end(),
-                            [&](const DataBlock& block) { return carries(block, entry.reqId); });
-    });
+    std::erase_if(requestObserver, [this](const RequestData& entry) { return m_outbox->queued(entry.reqId) == 0; });
     // Watch-list operations whose answers may never come must not name a later answer; those
     // still queued are the newest.
-    const size_t queuedCrm = size_t(std::count_if(requestQueue.begin(), requestQueue.end(),
-                                                  [](const DataBlock& block) { return carries(block, marketcmd::kCrmSelfStock); }));
+    const size_t queuedCrm = m_outbox->queued(marketcmd::kCrmSelfStock);
     while (crmOperations.size() > queuedCrm)
         crmOperations.pop_front();
     base::NotificationCenter::defaultCenter().post(responseName());
-}
-
-bool DataEngine::dropScreensRequests()
-{
-    // What the user gave to be sent goes once, in its turn, whatever the screens clear meanwhile.
-    return std::erase_if(requestQueue, [this](const DataBlock& block) {
-               if (block.instruction)
-                   return false;
-               for (SeriesAsks* asks : allSeriesAsks())
-                   asks->dropBlock(block.seq);
-               return true;
-           })
-        > 0;
-}
-
-bool DataEngine::carries(const DataBlock& block, int datatype)
-{
-    const std::span<const uint8_t> bytes(block.data.data(), block.data.size());
-    for (size_t at = 0; at + kHeaderSize <= bytes.size(); at += kHeaderSize + size_t(bytes[at + 5] | bytes[at + 6] << 8))
-        if ((bytes[at + 1] | bytes[at + 2] << 8) == datatype)
-            return true;
-    return false;
 }
 
 bool DataEngine::addRequestObserver(const RequestData& request)
@@ -429,13 +301,26 @@ bool DataEngine::addRequestObserver(const RequestData& request)
     return true;
 }
 
+void DataEngine::packetHanded(const DataBlock& block, double at)
+{
+    MarketOutbox::eachRequestOf(block, [this, at](int type) { m_health->handed(type, at); });
+    for (SeriesAsks* asks : allSeriesAsks())
+        asks->sent(block.seq, at);
+    m_breaks->packetHanded(block.seq);
+}
+
+void DataEngine::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)
+{
+    m_health->setNetworkAlert(std::move(alert));
+}
+
 void DataEngine::setNetSocketCalls(const NetSocketCalls& calls)
 {
     netcalls = calls;
     for (SeriesAsks* asks : allSeriesAsks())
         asks->clear();
-    answerLifetimes.reset();
-    stopKlineWait();
+    m_health->socketReplaced();
+    m_klineAsking->stopKlineWait();
 }
 
 void DataEngine::forgetHeldDays()
@@ -445,7 +330,7 @@ void DataEngine::forgetHeldDays()
 
 std::array<SeriesAsks*, 6> DataEngine::allSeriesAsks()
 {
-    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &klineAsks, &futuresMinuteAsks };
+    return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &m_klineAsking->klineAsks(), &futuresMinuteAsks };
 }
 
 void DataEngine::cutConnection()
@@ -463,9 +348,9 @@ void DataEngine::cutConnection()
     partialSince = -1;
     ++connectionCuts;
     // What was out on it is answered by no connection.
-    answerLifetimes.clear();
+    m_health->connectionCut();
     for (SeriesAsks* asks : allSeriesAsks())
-        asks->dropThrough(lastHanded);
+        asks->dropThrough(m_outbox->lastHanded());
     recoverLostSeries();
 }
 
@@ -475,16 +360,9 @@ void DataEngine::cutConnection()
 void DataEngine::recoverLostSeries()
 {
     for (SeriesAsks* lost : allSeriesAsks()) {
-        if (!lost->lost() || lost->lostThrough() > blockSeq)
+        if (!lost->lost() || lost->lostThrough() >= m_outbox->requestBlock())
             continue;
-        const uint64_t through = lost->lostThrough();
-        std::erase_if(requestQueue, [this, through](const DataBlock& block) {
-            if (block.seq > through)
-                return false;
-            for (SeriesAsks* asks : allSeriesAsks())
-                asks->dropBlock(block.seq);
-            return true;
-        });
+        m_outbox->dropThrough(lost->lostThrough());
         lost->recover();
         base::log::system("--请求跟踪已恢复, 重新全量请求--");
     }
@@ -503,17 +381,7 @@ void DataEngine::clearRequestObserver(int datatype)
 {
     const double now = base::RunLoop::main().now();
     if (datatype == -1) {
-        // Start-up has its watchdog, which repeats what went unanswered.
-        double orphaned = -1;
-        const double oldest = answerLifetimes.expire(now, orphaned);
-        if (oldest >= 0 && !bInit) {
-            requestsPastLifetime(now - oldest, answeredInTimeAt > oldest);
-        } else if (orphaned >= 0 && !bInit && answeredInTimeAt <= orphaned) {
-            // Out on a connection that failed by itself, and nothing answered in time since: the
-            // network still fails, though that connection is gone already.
-            base::log::system("--应答%.0f秒未到--", now - orphaned);
-            countConnectionFailure(NET_NOTIFY_CONLOST);
-        }
+        m_health->sweep(now);
         const size_t expired = std::erase_if(requestObserver, [now](const RequestData& entry) {
             return engine_limits::pastLifetime(entry.curDistance, now,
                                                entry.reqId != kPageLoad ? kRequestLifetime : kPageLoadLifetime);
@@ -528,47 +396,6 @@ void DataEngine::clearRequestObserver(int datatype)
         std::erase_if(requestObserver, [datatype](const RequestData& entry) { return entry.reqId == datatype; });
     }
     base::NotificationCenter::defaultCenter().post(responseName());
-}
-
-void DataEngine::answerCame(int datatype)
-{
-    const double now = base::RunLoop::main().now();
-    double handedAt = -1;
-    const AnswerLifetimes::Verdict verdict = datatype == marketcmd::kNoData
-                                                 ? answerLifetimes.answeredOldest(now, handedAt)
-                                                 : answerLifetimes.answered(datatype, now, handedAt);
-    switch (verdict) {
-    case AnswerLifetimes::Verdict::Unasked:
-        return;
-    case AnswerLifetimes::Verdict::Late:
-        if (!bInit && now - handedAt > lateAnswerAfter) {
-            lateAnswerAfter = now - handedAt;
-            lateAnswerAnsweredSince = answeredInTimeAt > handedAt;
-        }
-        return;
-    case AnswerLifetimes::Verdict::InTime:
-        answeredInTimeAt = now;
-        requestFailureCount = 0;
-        requestMaxFailCount = 1;
-        failuresSinceData = 0;
-        failureRunAlerted = false;
-        nNetWorkStatus = 0;
-        dismissNetWorkTip();
-        return;
-    }
-}
-
-// A connection that answers others in time lost this answer: it goes, so that nothing later is
-// taken for it. One that answered nothing in time since stays for the first failure of a run, as
-// its answers may yet come (late, failing it again); from the second the alert is up, and the
-// connection goes, as the alert says.
-void DataEngine::requestsPastLifetime(double waited, bool answeredSince)
-{
-    const bool cut = answeredSince || failuresSinceData > 0;
-    base::log::system(cut ? "--应答%.0f秒未到, 重新连接--" : "--应答%.0f秒未到--", waited);
-    if (cut)
-        cutConnection();
-    countConnectionFailure(NET_NOTIFY_CONLOST);
 }
 
 void DataEngine::timerListening(base::Timer& timer)

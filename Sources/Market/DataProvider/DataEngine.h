@@ -5,8 +5,6 @@
 #include "Foundation/PropertyList.h"
 #include "Foundation/Secret.h"
 #include "Graphics/Image.h"
-#include "Market/DataProvider/AnswerLifetimes.h"
-#include "Market/DataProvider/AnswerWait.h"
 #include "Market/DataProvider/AskStand.h"
 #include "Market/DataProvider/DataBlock.h"
 #include "Market/DataProvider/DataEngineObserver.h"
@@ -81,14 +79,22 @@ public:
 extern const char* const kRequestNotification;
 extern const char* const kResponseNotification;
 // Posted (the engine as its object) when what the open screens show may no longer be what the
-// broker says for now; see DataEngine::breaksTold.
+// broker says for now; see MarketBreaks.
 extern const char* const kMarketBreakNotification;
+
+class ConnectionHealth;
+class KlineAsking;
+class MarketBreaks;
+class MarketOutbox;
+class NetworkAlert;
+class TradingSession;
+enum class KlineAsk : int32_t;
 
 // The market engine: frames, queues and sends every market request over the market socket
 // thread, and takes in and dispatches the answers. One for the process, reached through
-// Instance(); everything runs on the main thread except the receive callback.
-class TradingSession;
-
+// Instance(); everything runs on the main thread except the receive callback. Four of its parts
+// have homes of their own: the outbound queue (MarketOutbox), breaks and the silent login
+// (MarketBreaks), the connection's health (ConnectionHealth) and K-line asking (KlineAsking).
 class DataEngine {
 public:
     static DataEngine& Instance();
@@ -106,7 +112,6 @@ public:
 
     // Market packet header: tag, data type, two attribute bytes, payload length.
     static constexpr int kHeaderSize = 7;
-    static constexpr int kSessionPrefixSize = 15;
 
     static void setHeader(uint8_t* buffer, int datatype, int length);
     // A market string: 16-bit length then the bytes. Returns the encoded size; writes only
@@ -115,26 +120,26 @@ public:
     void builderTag(int tagkind, int datatype);
     void builderSpecTag();
 
-    // The only entry for sending: the buffer is the caller's and is copied.
+    // The only entry for sending: the buffer is the caller's and is copied. The rest forward to
+    // the outbound queue.
     void sendRequest(const uint8_t* data, int length, void* userdata = nullptr, int begintag = 0,
                      int endtag = 0);
     void beginGroupPack();
     void endGroupPack();
     void doSendRequest();
+    MarketOutbox& outbox() { return *m_outbox; }
+    const MarketOutbox& outbox() const { return *m_outbox; }
     // The screens' clearing (another security or list opens): their requests not yet handed go,
     // and so does the connection when some were; the user's own requests queued stay and go once.
     void clearRequestQueue(int flag = 0);
 
     bool addRequestObserver(const RequestData& request);
-    // A data type removes its entries; -1 sweeps out the stale ones, after the lifetime rule.
+    // A data type removes its entries; -1 sweeps out the stale ones, after the lifetime rule
+    // (ConnectionHealth::sweep).
     void clearRequestObserver(int datatype);
-    // The lifetime rule, one for every request: an answer that comes within its request's
-    // lifetime clears the failure count (and closes the network alert); a request whose answer has
-    // not come within it (found by the sweep, or by its answer coming later) is a failure of the
-    // connection. answeredSince: answers came in time after the request was handed.
-    void answerCame(int datatype);
-    void requestsPastLifetime(double waited, bool answeredSince);
     void timerListening(base::Timer& timer);
+    // The connection's health: the lifetime rule, the failures and the network alert.
+    ConnectionHealth& health() { return *m_health; }
     void requsetCallBack(const base::Notification& notification);
     void responseCallback(const base::Notification& notification);
 
@@ -183,13 +188,6 @@ public:
     size_t receivedByteCount();
     // The buffer ends in a packet that is not whole yet.
     bool unfinishedPacketWaiting();
-
-    // The network alert (shown after failures, dismissed by an answer in time).
-    void showNetWorkTip();
-    void dismissNetWorkTip();
-    // A failure of the connection (a notify code, a request past its lifetime): counted, and told
-    // by the alert as its rule says, once for a run of failures until an answer comes in time.
-    void countConnectionFailure(int code);
 
     // Parse operations, one per answer kind: payload behind the header and its length.
     void parseServerlistData(const uint8_t* payload, int length);
@@ -304,29 +302,11 @@ public:
     const TradingSession& followedSession() const;
     void makeL2EXbuySellInfo();
 
-    int nNetWorkStatus { 0 };
-    int requestFailureCount { 0 };
-    int requestMaxFailCount { 1 };
-    // Failures reported since an answer last came in time, and whether the alert showed for them.
-    int failuresSinceData { 0 };
-    bool failureRunAlerted { false };
-    // The requests handed to the connection open now whose answers are awaited (AnswerLifetimes.h),
-    // and when an answer last came in time (main loop's clock; negative: none).
-    AnswerLifetimes answerLifetimes;
-    double answeredInTimeAt { -1 };
-    // How long after its request an answer of the parse pass under way came past its lifetime
-    // (negative: none did), and whether answers came in time after that request: the pass ends
-    // with the failure.
-    double lateAnswerAfter { -1 };
-    bool lateAnswerAnsweredSince { false };
     int regresult { 0 };
     int vaild_uservaild { 0 };
     int bUserStatus { 1 };
     int nLoginStatus { 2 };
     int mindiffer_count { 0 };
-
-    // What a K-line increment asked for: the bars before a date (its detail's value) or the newest n.
-    enum class KlineAsk : int32_t { History, Refresh };
 
 private:
     struct Answer;
@@ -374,31 +354,6 @@ private:
     bool mergeRefresh(KLineSeries& answer, int asked);
     void keepKlineWithinReach();
     void keepKlineWithinReach(const std::vector<int64_t>& keys);
-    // K-line asks go out one at a time, in the order asked: an answer tells which request it
-    // answers only by its bars, and minute dates carry no year. Those asked while another's answer
-    // is awaited wait here, a page and a refresh at most, each once however often the screens ask
-    // meanwhile (a refresh for the most bars asked); the next goes out when the answer has come or
-    // its request is gone.
-    struct KlineWaiting {
-        KlineAsk ask;
-        int num;
-    };
-    std::array<KlineWaiting, 2> klineWaiting {};
-    int klineWaitingCount { 0 };
-    void waitForKline(KlineAsk ask, int num);
-    void sendWaitingKline();
-    // Whether a K-line answer is still awaited, of a request handed to the connection or queued
-    // for the next one. One awaited past a request's lifetime since its request went out was lost:
-    // the connection goes with it first (cutLostKline), so that nothing more comes from it.
-    bool klineAnswerAwaited();
-    // The asks that wait go on a new connection; the failure is counted once with the sweep's.
-    void cutLostKline(double waited);
-    // The lifetime of the oldest answer awaited while an ask waits, on a timer of its own: a broker
-    // that answers late within it is waited for, one that does not is cut, whether or not the
-    // screens ask again.
-    base::TimerHandle klineLifeTimer;
-    void armKlineLife();
-    void klineLifeOver();
     // A whole load of that code and period; what is held stays on show until its answer when it
     // is of the same series.
     void loadKline(const char* code, int8_t type, int32_t enddate, uint16_t num, bool keepHeld);
@@ -605,24 +560,22 @@ public:
     // it), -1 when none is held.
     int klineIndexOf(int32_t date) const;
     // K-line requests whose answers have not come.
-    size_t klineAnswersAwaited() const { return klineAsks.outstanding(); }
+    size_t klineAnswersAwaited() const;
     // What the next K-line answer will be taken for, as the dispatcher will ask the requests out.
-    SeriesAsks::Verdict nextKlineAnswer() const { return klineAsks.next(SIZE_MAX); }
+    SeriesAsks::Verdict nextKlineAnswer() const;
     void clearKlineData();
     // Brings the chart of that code and period up to the broker's now (a break, an activation):
     // what is held of it stays, its window and the pages the user reached, and a chart's worth of
     // the newest bars joins it (a gap past that reach stands for the whole series); without bars
     // of it held, a whole load.
     void requestKlineToNow(const char* code, int8_t type);
-    // The asks waiting for another's answer are not sent, and their clock stops: no chart waits
-    // for them any more (what is out keeps the lifetime every request has).
-    void stopKlineWait();
+    // K-line asks one at a time, each awaited a request's lifetime.
+    KlineAsking& klineAsking() { return *m_klineAsking; }
     // ==== end of K-line block ====
 
     // ==== lifecycle and server list ====
     // Construction defaults, refresh timers, start-up progress and network status
-    // (DataEngineLifecycle.cpp, DataEngineNetworkTip.cpp); dispatch servers and the server lists
-    // (DataEngineServerList.cpp).
+    // (DataEngineLifecycle.cpp); dispatch servers and the server lists (DataEngineServerList.cpp).
     void initLifecycle();
     // Teardown: queues emptied, alert and timers stopped, user data saved. Once: the program's
     // end runs it before the engine is destroyed, and the user data is not written twice.
@@ -632,9 +585,7 @@ public:
     // networkType: 1 unless the route is a transient connection. Unreadable flags count as
     // reachable; the HTTP probe only has to start.
     bool checkNetworkStatus(int& networkType);
-    // The network alert's button ("关闭").
-    void alertView(NetworkAlert& alert, int buttonIndex);
-    // Tests and hosts replace the alert; the engine keeps the one it is given.
+    // Tests and hosts replace the network alert (ConnectionHealth::setNetworkAlert).
     void setNetworkAlert(std::unique_ptr<NetworkAlert> alert);
     // Hands downloadaddrs to the desktop's web opener when it is an http or https address; it
     // comes from an unauthenticated answer, so nothing is ever downloaded or run from it.
@@ -665,7 +616,6 @@ public:
     // The application delegate's start-up progress step until the shell holds it.
     int progFlag { 0 };
     bool isRequestIndexInfo { false };
-    std::unique_ptr<NetworkAlert> alertNetwork;
     // The reachability check's sources; tests replace them.
     std::function<std::optional<uint32_t>()> reachabilityFlags;
     std::string probeURL;
@@ -1100,74 +1050,13 @@ public:
     // The held name and password are gone too, and the password waiting to be sealed is wiped
     // (重新登录, which then writes "Pwd" empty).
     void forgetHeldLogin();
-    // The remembered subscriber logged in again without asking, as on becoming active: sent
-    // unless a name or password is missing while rights are held. False when none was sent.
-    bool loginSilently();
-    // 自动登录: once start-up is over (the activation that came while starting sent nothing), the
-    // subscriber whose name and password were loaded at start (both switches on) logs in silently,
-    // once a run; what the screens show is asked again at its answer, under the session it
-    // brings. False when none was sent.
-    bool loginAfterStart();
-    // The login answered last was a silent one, which no screen asked for: the screens' registry
-    // tells its refusal once, in the result's words (UserPower::loginResultText), whatever screen
-    // is on view; the subscriber login screen tells only the answers of the logins made on it.
-    bool silentLoginAnswered() const { return m_silentLoginAnswered; }
-    bool silentLoginRefused() const { return m_silentLoginRefused; }
     // The broker refused the login and holds no session of ours: what it serves only to a
     // subscriber's session (marketcmd::servedToSubscribers) is not asked, as it would be refused.
     bool subscriberRefused() const;
-    // Breaks told to the screens (kMarketBreakNotification): a new connection (the broker may have
-    // restarted, on another day, without the subscriber's session), a wake from sleep, the
-    // device's clock past a session's open. Every screen on view asks again for what it shows,
-    // as a fresh one would. On a new connection while a session was held (or a silent login's
-    // answer is owed), the silent login is the connection's first packet, once; nothing else goes
-    // until its answer (or until it is given up), when the screens are told, so that what they
-    // ask carries the session it brings (what the user gave to be sent meanwhile goes then, what
-    // a screen asked meanwhile is asked again at the break); a silent
-    // login refused leaves no session, and one answered after its break was told tells it again
-    // when the session changed.
-    uint64_t breaksTold() const { return m_breaksTold; }
-    // A break still to be told for the connection answering now (its first answers), or told at
-    // a silent login's answer: the screens' catch-up asks for what is missing, once.
-    bool breakDue() const;
-    // Where a request asked now stands (AskStand.h); the stand the last break was told for.
-    AskStand askStand() const;
-    AskStand breakStand() const { return m_breakStand; }
+    // Breaks and the silent login that comes first when a session was held.
+    MarketBreaks& breaks() { return *m_breaks; }
+    const MarketBreaks& breaks() const { return *m_breaks; }
 private:
-    void connectionHeard();
-    void answerBreak(bool relogin);
-    void tellBreak();
-    void wokeFromSleep();
-    // Whether the device's day turn was told as a break now.
-    bool noteDayTurn();
-    // The broker's day turned on the open connection, as a quote said.
-    void brokerDayTurned();
-    void awaitBreakLogin();
-    // True when it queued a login.
-    bool loginFirst();
-    // Drops the queued requests of the screens (each asks again when it must), keeping the
-    // user's own (marketcmd::isInstruction); true when one was dropped.
-    bool dropScreensRequests();
-    static bool carries(const DataBlock& block, int datatype);
-    bool silentLoginQueued() const;
-    uint64_t m_breakConnection { 0 };  // connectionCuts when the last break was told
-    // A silent login sent whose answer has not come: the packet it goes in, and the connection
-    // it was handed to (none while it waits in the queue).
-    bool m_silentLoginOwed { false };
-    bool m_silentLoginAnswered { false };
-    bool m_silentLoginRefused { false };
-    bool m_startLoginTried { false };
-    uint64_t m_silentLoginBlock { 0 };
-    uint64_t m_silentLoginOn { UINT64_MAX };
-    uint64_t m_breakSession { 0 };  // the session the last break's requests carried
-    bool m_breakPosted { false };   // told, the screens not yet reached
-    bool m_answeringBreak { false }; // the screens are asking again for a break told
-    AnswerWait m_breakLogin;
-    bool m_holdForLogin { false };  // the login awaited replaces a session: only it is handed
-    double m_dayMark { 0 };  // device seconds when the broker's day was last taken as current
-    uint64_t m_breaksTold { 0 };
-    uint64_t m_standTurns { 0 };
-    AskStand m_breakStand;
     const StockList* heldSectorRow(int id);
     SectorOverviewAsk m_sectorOverview;
     // A list page asked (the overview lists', the members') and not answered yet: the same page
@@ -1249,12 +1138,7 @@ public:
     // ==== end of account block ====
 
     uint8_t __ctag { 0x7B };
-    std::deque<DataBlock> requestQueue;
     std::vector<RequestData> requestObserver;
-    bool isgrouppack { false };
-    bool firstgrouppack { false };
-    bool cancelgrouppack { false };
-    DataBlock groupdata;
     bool isbusy { false };
     uint64_t cur_sessionid { 0 };
     bool isCreatNewSockCtx { true };
@@ -1270,13 +1154,12 @@ public:
     std::function<void()> repeatStartupStep;
 
 private:
-    void appendSessionPrefix(fnd::SecretBytes& out) const;
-    // Hands a queued packet to the socket layer, behind the session prefix while one is held.
-    bool handOut(const DataBlock& block);
-    // The queued packet that goes next: the first, or while the break's login that replaces a
-    // session is awaited that login alone (end() when it is not queued).
-    std::deque<DataBlock>::iterator nextToHand();
-    bool m_handing { false };  // a packet is being handed; one asked meanwhile waits in the queue
+    // What the outbound queue asks of the engine: a connection open (dialled now when none
+    // was), a packet handed to it (the lifetimes of its requests run), and the start-up
+    // watchdog moved by every drain while start-up runs.
+    bool openConnection(bool& dialed);
+    void packetHanded(const DataBlock& block, double at);
+    void armStartupWatchdog();
 
     // Which request an incremental answer answers: each series' requests out, by the packet they
     // left in (numbered as queued). One connection answers its requests in order; whatever ends
@@ -1284,7 +1167,7 @@ private:
     // handed to it are forgotten with it.
     std::array<SeriesAsks*, 6> allSeriesAsks();
     // The packet the request about to be sent goes out in (alone, or the open group pack).
-    uint64_t requestBlock() const { return blockSeq + 1; }
+    uint64_t requestBlock() const;
     // Ends the connection with everything bound to it: nothing handed to it is answered, and
     // nothing it delivered but not parsed yet is taken for a later request's answer.
     void cutConnection();
@@ -1295,18 +1178,15 @@ private:
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
     // The futures chart's minutes (2942): a whole day asked and not in yet.
     SeriesAsks futuresMinuteAsks;
-    // A K-line answer names its request only by its place: the full load, a history page and a
-    // refresh are told apart by the requests out. They stay out when a screen clears the queue:
-    // a refresh tick clears it while a history page is on its way, and a held connection sees a
-    // refresh go out every sweep.
-    SeriesAsks klineAsks { true, 64 };
-    uint64_t blockSeq { 0 };
-    uint64_t lastHanded { 0 };
 
     static void setProgramEngine(DataEngine* engine);
     void leaveReceiving();
 
     NetSocketCalls netcalls { defaultNetSocketCalls() };
+    std::unique_ptr<ConnectionHealth> m_health;
+    std::unique_ptr<KlineAsking> m_klineAsking;
+    std::unique_ptr<MarketOutbox> m_outbox;
+    std::unique_ptr<MarketBreaks> m_breaks;
     bool released { false };
     // Expires with the engine; work posted for the main loop checks it.
     std::shared_ptr<const bool> m_life { std::make_shared<const bool>(true) };

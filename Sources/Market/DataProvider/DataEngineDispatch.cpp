@@ -1,6 +1,9 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
+#include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/KlineAsking.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 
@@ -92,12 +95,7 @@ void DataEngine::procResponse(const uint8_t* bytes, int length, void* userdata)
         dispatchAnswer(answer, currentId);
         position += kHeaderSize + payloadLength;
     }
-    if (const double waited = std::exchange(lateAnswerAfter, -1); waited >= 0) {
-        if (cuts != connectionCuts)
-            countConnectionFailure(NET_NOTIFY_CONLOST);  // its connection went already
-        else
-            requestsPastLifetime(waited, lateAnswerAnsweredSince);
-    }
+    m_health->passEnded(cuts != connectionCuts);
 }
 
 bool DataEngine::isStale(const Answer& answer, int currentId) const
@@ -192,7 +190,7 @@ void DataEngine::dispatchKline(const Answer& a, int currentId)
             std::memcpy(&newest, payload + 3 + (count - 1) * barSize, 4);
     }
     const int tag = (a.kind << 6) | a.id;
-    const SeriesAsks::Verdict asked = klineAsks.answeredBy(
+    const SeriesAsks::Verdict asked = m_klineAsking->klineAsks().answeredBy(
         [&](bool whole, const SeriesAsks::Detail& d) { return klineAnswerReach(tag, count, newest, whole, d); },
         SIZE_MAX);
     const bool page = asked.form == SeriesAsks::Form::From && KlineAsk(asked.detail.kind) == KlineAsk::History;
@@ -211,7 +209,7 @@ void DataEngine::dispatchKline(const Answer& a, int currentId)
     } else if (asked.form == SeriesAsks::Form::Unasked) {
         parseMargKline(payload, length, period);
     } else if (applyMargKline(payload, length, period, KlineAsk(asked.detail.kind), asked.detail.value) &&
-               !klineAsks.isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() }) && !breakDue()) {
+               !m_klineAsking->klineAsks().isOut({ int32_t(KlineAsk::Refresh), klineRefreshCount() }) && !m_breaks->breakDue()) {
         base::log::system("--增量K线未接上, 重新请求%d根--", klineRefreshCount());
         requestMargKline(1, klineRefreshCount());
     }
@@ -223,7 +221,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     using namespace marketcmd;
     using O = DataEngineObserver;
     const int type = a.datatype;
-    answerCame(type);
+    m_health->answerCame(type);
     if (!clearedByRule(type))
         clearRequestObserver(type);
 
@@ -507,7 +505,7 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     case kKline:
         dispatchKline(a, currentId);
         // Whatever the answer was, the K-line ask waiting its turn may go now.
-        sendWaitingKline();
+        m_klineAsking->sendWaitingKline();
         break;
 
     case kScrollWml: dispatchPlain(a, &DataEngine::parseScrollWml, &O::fireScrollWML, OnEmpty::NoData); break;

@@ -4,6 +4,8 @@
 #include "Core/Moment.h"
 #include "Core/NotificationCenter.h"
 #include "Core/RunLoop.h"
+#include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/MarketBreaks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,7 +94,7 @@ void DataEngine::handleNotify(uint32_t code)
     // The count is the main thread's: read it there.
     if (code < NET_NOTIFY_DONOTCON || code > NET_NOTIFY_CONLOST) {
         postMain([this, code] {
-            base::log::system("error:%d requestFailureCount:%d", int(code), requestFailureCount);
+            base::log::system("error:%d requestFailureCount:%d", int(code), m_health->requestFailureCount);
         });
         return;
     }
@@ -109,9 +111,9 @@ void DataEngine::handleNotify(uint32_t code)
     postMain([this, code] {
         // The lost connection's requests are never answered, and the thread goes with them; their
         // lifetimes still run out, as failures of a network that may still fail.
-        answerLifetimes.orphan();
+        m_health->connectionFailed();
         cutConnection();
-        countConnectionFailure(static_cast<int>(code));
+        m_health->countConnectionFailure(static_cast<int>(code));
         if (bInit) {
             base::log::system("get Err in recvDataFiumc");
             initialRequest();
@@ -120,20 +122,6 @@ void DataEngine::handleNotify(uint32_t code)
             clearRequestQueue(true);
         }
     });
-}
-
-void DataEngine::countConnectionFailure(int code)
-{
-    nNetWorkStatus = code;
-    // A server that keeps failing (dropping each connection as it is made, or never answering in
-    // time) is one outage to the user and to the log until an answer comes in time again, however
-    // often it is dialled.
-    if (failuresSinceData++ == 0)
-        base::log::system("error:%d requestFailureCount:%d", code, requestFailureCount);
-    if (!failureRunAlerted) {
-        showNetWorkTip();
-        failureRunAlerted = alertNetwork && alertNetwork->isVisible();
-    }
 }
 
 void DataEngine::doProcResponse()
@@ -178,7 +166,7 @@ void DataEngine::parserData()
         const uint64_t heardOn = connectionCuts;
         procResponse(parseBytes.data(), static_cast<int>(parseBytes.size()), nullptr);
         if (connectionCuts == heardOn)
-            connectionHeard();
+            m_breaks->connectionHeard();
         base::log::moment("answer");
         base::NotificationCenter::defaultCenter().post(responseNotificationName());
     }

@@ -4,6 +4,7 @@
 #include "Core/RunLoop.h"
 #include "Foundation/ByteReader.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/KlineAsking.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/SecurityStatic.h"
 #include "Util/TradingSession.h"
@@ -248,7 +249,7 @@ void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint1
 {
     keepHeld = keepHeld && holdsKline(code, type);
     kline_type = type;
-    stopKlineWait();
+    m_klineAsking->stopKlineWait();
     if (!keepHeld) {
         margKLineRefreshNum = leastRefreshBars(type);
         stk_kline.clear();
@@ -274,7 +275,7 @@ void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint1
     p += 4;
     std::memcpy(p, &num, 2);
     builderTag(tagKindOfPeriod(type), kKline);
-    roomIn(klineAsks).askedWhole(requestBlock(), { 0, 0, __ctag, num, 0, 0, base::RunLoop::main().now() });
+    roomIn(m_klineAsking->klineAsks()).askedWhole(requestBlock(), { 0, 0, __ctag, num, 0, 0, base::RunLoop::main().now() });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -286,7 +287,7 @@ bool DataEngine::holdsKline(const char* code, int8_t type) const
 void DataEngine::requestKlineToNow(const char* code, int8_t type)
 {
     const bool held = holdsKline(code, type);
-    if (!held || !securitystaticlist || securitystaticlist->code != code || klineAsks.reloading()) {
+    if (!held || !securitystaticlist || securitystaticlist->code != code || m_klineAsking->klineAsks().reloading()) {
         loadKline(code, type, 0, kKLineChartBars, held);
         return;
     }
@@ -301,7 +302,7 @@ void DataEngine::requestMargKline(int margType, int num)
     const std::string& code = securitystaticlist->code;
     // Answers of the series were dropped while it had lost track: what is held is no base to
     // build on, and a fresh load takes its place, the bars held on show until it comes.
-    if (klineAsks.reloading()) {
+    if (m_klineAsking->klineAsks().reloading()) {
         base::log::system("--K线重新全量请求--");
         loadKline(std::string(code).c_str(), int8_t(kline_type), 0, kKLineChartBars, true);
         return;
@@ -313,12 +314,12 @@ void DataEngine::requestMargKline(int margType, int num)
         return;
     const KlineAsk ask = margType == 0 ? KlineAsk::History : KlineAsk::Refresh;
     // First, so that a lost answer's connection goes before anything is told by what is out.
-    const bool awaited = klineAnswerAwaited();
+    const bool awaited = m_klineAsking->klineAnswerAwaited();
     // A page out goes out once: asked again, its second answer would be taken for the next page.
-    if (ask == KlineAsk::History && klineAsks.isOut({ int32_t(ask), stk_kline.front().date }))
+    if (ask == KlineAsk::History && m_klineAsking->klineAsks().isOut({ int32_t(ask), stk_kline.front().date }))
         return;
     if (awaited) {
-        waitForKline(ask, num);
+        m_klineAsking->waitForKline(ask, num);
         return;
     }
     const int codeSize = writeString(code.c_str(), nullptr);
@@ -343,91 +344,20 @@ void DataEngine::requestMargKline(int margType, int num)
     builderTag(tagKindOfPeriod(kline_type), kKline);
     // Its answer is told by the held bars it adjoins: a page's end at the oldest, a refresh's
     // reach from the newest on.
-    roomIn(klineAsks).askedFrom(int32_t(stk_kline.size()), requestBlock(),
+    roomIn(m_klineAsking->klineAsks()).askedFrom(int32_t(stk_kline.size()), requestBlock(),
                                 { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
                                   stk_kline.front().date, stk_kline.back().date, base::RunLoop::main().now() });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
-// A refresh asked while a page waits goes after it, and one refresh serves every tick that wanted
-// one; a page asked again waits once, for the bars before the oldest held when it goes.
-void DataEngine::waitForKline(KlineAsk ask, int num)
+size_t DataEngine::klineAnswersAwaited() const
 {
-    for (int i = 0; i < klineWaitingCount; ++i) {
-        KlineWaiting& waiting = klineWaiting[size_t(i)];
-        if (waiting.ask != ask)
-            continue;
-        waiting.num = ask == KlineAsk::Refresh ? std::max(waiting.num, num) : num;
-        return;
-    }
-    klineWaiting[size_t(klineWaitingCount++)] = { ask, num };
-    armKlineLife();
+    return m_klineAsking->klineAsks().outstanding();
 }
 
-void DataEngine::sendWaitingKline()
+SeriesAsks::Verdict DataEngine::nextKlineAnswer() const
 {
-    if (klineWaitingCount == 0 || klineAnswerAwaited())
-        return;
-    const KlineWaiting next = klineWaiting[0];
-    klineWaiting[0] = klineWaiting[1];
-    --klineWaitingCount;
-    // A refresh asks for as many bars as the answers since have made due.
-    requestMargKline(next.ask == KlineAsk::History ? 0 : 1,
-                     next.ask == KlineAsk::History ? next.num : std::max(next.num, klineRefreshCount()));
-    armKlineLife();
-}
-
-// Requests still in the queue after a cut were handed to no connection: their answers are to come.
-bool DataEngine::klineAnswerAwaited()
-{
-    const double since = klineAsks.oldestOut();
-    if (since < 0)
-        return false;
-    const double now = base::RunLoop::main().now();
-    if (!engine_limits::pastLifetime(since, now))
-        return true;
-    cutLostKline(now - since);
-    return klineAsks.outstanding() > 0;
-}
-
-void DataEngine::cutLostKline(double waited)
-{
-    const bool counted = answerLifetimes.owes(marketcmd::kKline);
-    base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
-    cutConnection();
-    if (!counted)
-        countConnectionFailure(NET_NOTIFY_CONLOST);
-}
-
-// Only a wait needs the clock to the moment: an answer lost while nothing waits behind it holds
-// nothing up, and the sweep or the next ask finds it past its lifetime (klineAnswerAwaited).
-void DataEngine::armKlineLife()
-{
-    const double since = klineAsks.oldestOut();
-    if (since < 0 || klineWaitingCount == 0 || klineLifeTimer.isValid())
-        return;
-    const double now = base::RunLoop::main().now();
-    // One still awaited after its connection was cut waits for the next: a lifetime from now.
-    const double due = engine_limits::pastLifetime(since, now) ? now + engine_limits::kRequestLifetime
-                                                                : since + engine_limits::kRequestLifetime;
-    klineLifeTimer = base::RunLoop::main().scheduleTimer(due - now, false, [this](base::Timer&) { klineLifeOver(); });
-}
-
-void DataEngine::klineLifeOver()
-{
-    klineLifeTimer.invalidate();
-    const double since = klineAsks.oldestOut();
-    const double now = base::RunLoop::main().now();
-    if (since >= 0 && engine_limits::pastLifetime(since, now))
-        cutLostKline(now - since);
-    sendWaitingKline();
-    armKlineLife();
-}
-
-void DataEngine::stopKlineWait()
-{
-    klineWaitingCount = 0;
-    klineLifeTimer.invalidate();
+    return m_klineAsking->klineAsks().next(SIZE_MAX);
 }
 
 void DataEngine::requestFuturesMargKLine(int margType, int num)
@@ -492,7 +422,7 @@ const TradingSession& DataEngine::klineSession() const
 // refresh's is no older than the newest bar held then, and lies the nearer the less it goes on.
 // Minute dates carry no year: they are places on the year's round, a page's measured going back
 // from the oldest bar held, a refresh's going on from the newest. The distance orders requests of
-// one kind; K-line asks go out one at a time (waitForKline), since across a gap of weeks an answer
+// one kind; K-line asks go out one at a time (KlineAsking), since across a gap of weeks an answer
 // can lie nearer to the other kind's request than to its own.
 int64_t DataEngine::klineAnswerReach(int tag, int count, int32_t newest, bool whole,
                                      const SeriesAsks::Detail& asked) const
@@ -681,7 +611,7 @@ void DataEngine::clearKlineData()
     stk_kline.clear();
     stk_klineHeld = false;
     klineHistoryEnd = 0;
-    stopKlineWait();
+    m_klineAsking->stopKlineWait();
     margKLineRefreshNum = leastRefreshBars(kline_type);
     if (m_ktech)
         m_ktech->clear();

@@ -5,6 +5,9 @@
 #include "Foundation/Dates.h"
 #include "Foundation/Reachability.h"
 #include "Foundation/Text.h"
+#include "Market/DataProvider/ConnectionHealth.h"
+#include "Market/DataProvider/MarketBreaks.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/NetworkAlertView.h"
 #include "UI/Application.h"
 
@@ -65,13 +68,9 @@ void DataEngine::initLifecycle()
     InitFieldSettings();
 
     requestObserver.clear();
-    requestFailureCount = 0;
-    requestMaxFailCount = 1;
-    failuresSinceData = 0;
-    failureRunAlerted = false;
-    nNetWorkStatus = 0;
+    m_health->forgetFailures();
     isCreatNewSockCtx = true;
-    if (!alertNetwork)
+    if (!m_health->hasNetworkAlert())
         setNetworkAlert(std::make_unique<NetworkAlertView>());
     // Until the server list is in, the start-up step to repeat is its request; the shell adds
     // its own later steps.
@@ -88,7 +87,7 @@ void DataEngine::dealloc()
     if (released)
         return;
     released = true;
-    requestQueue.clear();
+    m_outbox->requestQueue().clear();
     requestObserver.clear();
     {
         std::lock_guard lock(rcvdLock);
@@ -114,7 +113,7 @@ void DataEngine::InitTimer()
     auto& loop = base::RunLoop::main();
     auto tick = [this](base::Timer& timer) { updatehandleTimer(timer); };
     // Start-up has just asked for everything of the broker's day.
-    m_dayMark = fnd::Dates::now();
+    m_breaks->takeDayAsCurrent();
     updatetimer1 = loop.scheduleTimer(t1, true, tick);
     updatetimer2 = loop.scheduleTimer(t2, true, tick);
     updatetimer3 = loop.scheduleTimer(t3, true, tick);

@@ -2,6 +2,7 @@
 
 #include "Core/Log.h"
 #include "Foundation/PropertyList.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/SavedFiles.h"
@@ -126,9 +127,7 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     }
     base::log::system("--L2用户登录--");
 
-    const bool silent = std::exchange(m_silentLoginOwed, false);
-    m_silentLoginAnswered = silent;
-    m_silentLoginRefused = silent && !ok;
+    const bool silent = m_breaks->loginAnswered(ok);
     power->islogin = ok ? 1 : 0;
     if (!ok) {
         bUserStatus = 1;
@@ -176,12 +175,5 @@ void DataEngine::parseNewMobileLogin(const uint8_t* payload, int length)
     if (path.empty() || !writeSaved(path, info))
         base::log::system("--保存用户信息到plist文件失败\n--");
     releasePwdToSeal();
-    if (m_breakLogin.waiting()) {
-        tellBreak();
-    } else if (silent && !bInit && (connectionCuts != m_breakConnection || cur_sessionid != m_breakSession)) {
-        // Its connection's break not told yet (the answer came with the first ones), or told
-        // before it (the wait lapsed): what the screens asked carried a session now gone.
-        ++m_standTurns;
-        tellBreak();
-    }
+    m_breaks->loginTakenIn(silent);
 }

@@ -4,6 +4,7 @@
 #include "Core/RunLoop.h"
 #include "Foundation/Dates.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Util/TradingSession.h"
 
@@ -116,7 +117,7 @@ void DataEngine::quoteHeard(HeldDay::QuoteMark mark, bool futures)
     // A day outlived already was told as such (a new connection, the open): its turn is no news.
     const bool outlived = futures ? futuresMinutesOutlived() : minutesOutlived();
     if (day.quoted(connectionCuts, heldSecurity(), mark, watched) && !outlived)
-        brokerDayTurned();
+        m_breaks->brokerDayTurned();
     // Minutes of a day the broker may have left would be drawn under this quote, which may be of
     // its new day: they go, and the screens ask for the day whole as for none held.
     if (futures ? futuresMinutesOutlived() : minutesOutlived()) {

@@ -3,7 +3,9 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/EngineLimits.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/MarketWire.h"
 #include "Util/Util.h"
 
@@ -128,11 +130,11 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
     auto tenBytes = [&](int tagkind) {
         ListAskOut ask { { uint8_t(row), uint8_t(row >> 8), uint8_t(Field), uint8_t(Field >> 8), uint8_t(TypeId),
                            Direction, uint8_t(pos), uint8_t(pos >> 8), uint8_t(Num), uint8_t(Num >> 8) },
-                         requestBlock(), askStand(), base::RunLoop::main().now() };
+                         requestBlock(), m_breaks->askStand(), base::RunLoop::main().now() };
         std::optional<ListAskOut>& out = m_listAskOut[row > kMemberListFrom];
         // Two screens answering one break (the sector list and the ranking list it was opened
         // from, both asking the overview) ask the page once; a user's own ask always goes.
-        if (m_answeringBreak && out && out->page == ask.page && listAskOut(*out)) {
+        if (m_breaks->answeringBreak() && out && out->page == ask.page && listAskOut(*out)) {
             base::log::system("--同一列表页已在途, 不重复请求--");
             return;
         }
@@ -170,7 +172,7 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
     const int pages = std::min((n - 1) / int(kPageCodes), (int(Num) - 1) / int(kPageCodes)) + 1;
     const bool paged = n > int(kPageCodes) && Num > kPageCodes;
     // Inside a batch the caller already opened, the pages join it.
-    const bool ownGroup = paged && !isgrouppack;
+    const bool ownGroup = paged && !m_outbox->isgrouppack();
     if (ownGroup)
         beginGroupPack();
     for (int j = 0; j < pages; ++j) {
@@ -218,11 +220,10 @@ bool DataEngine::requestSectorOverview()
 // request's lifetime.
 bool DataEngine::listAskOut(const ListAskOut& ask) const
 {
-    if (ask.stand != askStand() || engine_limits::pastLifetime(ask.at, base::RunLoop::main().now()))
+    if (ask.stand != m_breaks->askStand() || engine_limits::pastLifetime(ask.at, base::RunLoop::main().now()))
         return false;
-    return ask.block <= lastHanded
-        || std::any_of(requestQueue.begin(), requestQueue.end(), [&](const DataBlock& b) { return b.seq == ask.block; })
-        || (isgrouppack && ask.block == requestBlock());
+    return ask.block <= m_outbox->lastHanded() || m_outbox->isQueued(ask.block)
+        || (m_outbox->isgrouppack() && ask.block == requestBlock());
 }
 
 void DataEngine::requestSelfStockList(uint16_t Pos, uint16_t Num)

@@ -10,6 +10,7 @@
 #include "Market/DataProvider/AccountCipher.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/ListColumns.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/SavedPassword.h"
 #include "UI/AlertView.h"
 #include "UI/Application.h"
@@ -1004,7 +1005,7 @@ void DataEngine::updatehandleTimer(base::Timer& timer)
 {
     // The open's break has every screen ask again: the tick would ask the same a second time,
     // under a request id the break's batches move on.
-    if (noteDayTurn())
+    if (m_breaks->noteDayTurn())
         return;
     observer.fireUpdate(&timer);
 }

@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/BSItem.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/KlineAsking.h"
 #include "Market/Tech/CMA.h"
 #include "Market/Tech/CVolume.h"
 #include "Market/Tech/KLineIndicators.h"
@@ -79,7 +80,7 @@ void KLineView::didMoveToWindow()
     // ends. A screen coming in is on show before the one it covers leaves.
     const auto& charts = liveCharts();
     if (std::none_of(charts.begin(), charts.end(), [](const KLineView* chart) { return chart->window(); }))
-        DataEngine::Instance().stopKlineWait();
+        DataEngine::Instance().klineAsking().stopKlineWait();
 }
 
 void KLineView::switchKtech(int tech)

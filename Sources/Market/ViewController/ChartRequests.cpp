@@ -1,6 +1,7 @@
 #include "Market/ViewController/ChartRequests.h"
 
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/SecurityMinVal.h"
 #include "Util/SecurityCode.h"
 
@@ -47,7 +48,7 @@ bool dayOnItsWayTickHandled(DataEngine& e, DaySeries series)
         return false;
     // A packet goes as the next is asked: the whole ask may still wait behind another (a break's
     // load behind a tick's packet), and with no tick asking it would wait for good.
-    if (!e.requestQueue.empty())
+    if (!e.outbox().requestQueue().empty())
         e.doSendRequest();
     return true;
 }

@@ -9,6 +9,7 @@
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/ViewController/AccountPhones.h"
 #include "Market/ViewController/BroPageController.h"
@@ -335,7 +336,7 @@ void SubscriberLoginC::alertLoginClose()
 void SubscriberLoginC::responseNewMobileLogin(void*)
 {
     // A silent login's answer is no login made here: the registry tells its refusal, once.
-    if (!isviewupdate || DataEngine::Instance().silentLoginAnswered())
+    if (!isviewupdate || DataEngine::Instance().breaks().silentLoginAnswered())
         return;
     alertLoginClose();
     DataEngine& engine = DataEngine::Instance();

@@ -1,51 +1,54 @@
-#include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketBreaks.h"
 
 #include "Core/Log.h"
 #include "Core/NotificationCenter.h"
 #include "Foundation/Dates.h"
+#include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/MarketOutbox.h"
 #include "Util/TradingSession.h"
 
 #include <algorithm>
 #include <utility>
 
-// Breaks: the moments after which what the screens show may no longer be what the broker says
-// for now, and the one road by which each reaches them.
-
 const char* const kMarketBreakNotification = "kMarketBreakNotification";
 
-bool DataEngine::loginSilently()
+MarketBreaks::MarketBreaks(DataEngine& engine, MarketOutbox& outbox, Engine link)
+    : m_engine(engine), m_outbox(outbox), m_link(std::move(link))
 {
-    const bool missingLogin = reg_username[0] == '\0' || reg_userpws[0] == '\0';
-    if (missingLogin && userpower && !userpower->powerlist.empty()) {
+}
+
+bool MarketBreaks::loginSilently()
+{
+    const bool missingLogin = m_engine.reg_username[0] == '\0' || m_engine.reg_userpws[0] == '\0';
+    if (missingLogin && m_engine.userpower && !m_engine.userpower->powerlist.empty()) {
         m_silentLoginOwed = false;
         return false;
     }
-    nLoginStatus = 2;
+    m_engine.nLoginStatus = 2;
     // The user's requests outlive a clearing of the queue, a silent login among them: the newer
     // one goes in its place, not beside it.
     if (m_silentLoginOwed)
-        std::erase_if(requestQueue, [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
+        m_outbox.withdraw(m_silentLoginBlock);
     m_silentLoginOwed = true;
-    m_silentLoginBlock = requestBlock();
+    m_silentLoginBlock = m_outbox.requestBlock();
     m_silentLoginOn = UINT64_MAX;
-    requestUserL2Login(vaild_userid, reg_mobilephone, reg_username, reg_userpws);
+    m_engine.requestUserL2Login(m_engine.vaild_userid, m_engine.reg_mobilephone, m_engine.reg_username, m_engine.reg_userpws);
     return true;
 }
 
-bool DataEngine::silentLoginQueued() const
+bool MarketBreaks::silentLoginQueued() const
 {
-    return std::any_of(requestQueue.begin(), requestQueue.end(),
-                       [this](const DataBlock& block) { return block.seq == m_silentLoginBlock; });
+    return m_outbox.isQueued(m_silentLoginBlock);
 }
 
-bool DataEngine::loginAfterStart()
+bool MarketBreaks::loginAfterStart()
 {
-    if (bInit || std::exchange(m_startLoginTried, true))
+    if (m_engine.bInit || std::exchange(m_startLoginTried, true))
         return false;
     // The name and password are loaded only with both switches on; a login on its way (a break's)
     // is the one.
-    if (!bAutoLogin || !bSaveUserName || reg_username[0] == '\0' || reg_userpws[0] == '\0' || m_silentLoginOwed)
+    if (!m_engine.bAutoLogin || !m_engine.bSaveUserName || m_engine.reg_username[0] == '\0' || m_engine.reg_userpws[0] == '\0' || m_silentLoginOwed)
         return false;
     if (!loginSilently())
         return false;
@@ -59,28 +62,29 @@ bool DataEngine::loginAfterStart()
 // Not for the connection a break was told for already (or one the screens' answer to a break
 // makes), unless its login is still owed. Activation's login, with no session held, sends what
 // the screens ask alongside, and the connection's first answers begin the wait.
-bool DataEngine::loginFirst()
+bool MarketBreaks::loginFirst()
 {
-    if (bInit || isgrouppack)
+    if (m_engine.bInit || m_outbox.isgrouppack())
         return false;
     bool sent = false;
     if (!m_silentLoginOwed || !silentLoginQueued()) {
-        if (!m_silentLoginOwed && (cur_sessionid == 0 || m_answeringBreak || connectionCuts == m_breakConnection))
+        if (!m_silentLoginOwed && (m_engine.cur_sessionid == 0 || m_answeringBreak || m_link.connectionCuts() == m_breakConnection))
             return false;
         // The user's own login, asked for now, is the one whose answer brings the session.
-        if (std::any_of(requestQueue.begin(), requestQueue.end(), [](const DataBlock& block) {
-                return block.length() >= kHeaderSize
+        const std::deque<DataBlock>& queue = m_outbox.requestQueue();
+        if (std::any_of(queue.begin(), queue.end(), [](const DataBlock& block) {
+                return block.length() >= DataEngine::kHeaderSize
                     && (block.data[1] | block.data[2] << 8) == marketcmd::kNewMobileLogin;
             }))
             return false;
         // The kind of the request asked next stays its own.
-        const uint8_t tag = __ctag;
+        const uint8_t tag = m_engine.__ctag;
         sent = loginSilently();
-        __ctag = tag;
+        m_engine.__ctag = tag;
         if (!sent)
             return false;
     }
-    if (cur_sessionid != 0 || m_breakLogin.waiting()) {
+    if (m_engine.cur_sessionid != 0 || m_breakLogin.waiting()) {
         if (sent || !m_breakLogin.waiting())
             awaitBreakLogin();
     }
@@ -89,13 +93,13 @@ bool DataEngine::loginFirst()
 
 // Answers came on the connection made since the last cut: the broker is there again, and may be
 // one that restarted, on another day, without the subscriber's session.
-void DataEngine::connectionHeard()
+void MarketBreaks::connectionHeard()
 {
     // A silent login on this connection (the break's, or activation's), or still queued for it,
     // tells the screens with its answer; one dropped unsent, or gone with an earlier connection,
     // is sent again.
-    const bool loginHere = m_silentLoginOwed && (m_silentLoginOn == connectionCuts || silentLoginQueued());
-    if (connectionCuts == m_breakConnection) {
+    const bool loginHere = m_silentLoginOwed && (m_silentLoginOn == m_link.connectionCuts() || silentLoginQueued());
+    if (m_link.connectionCuts() == m_breakConnection) {
         // Told already, the login's wait over: its answer tells the break again should it bring
         // another session.
         if (m_silentLoginOwed && !loginHere && loginSilently())
@@ -107,14 +111,14 @@ void DataEngine::connectionHeard()
             awaitBreakLogin();
         return;
     }
-    answerBreak(cur_sessionid != 0 || m_silentLoginOwed);
+    answerBreak(m_engine.cur_sessionid != 0 || m_silentLoginOwed);
 }
 
-void DataEngine::answerBreak(bool relogin)
+void MarketBreaks::answerBreak(bool relogin)
 {
     // Start-up asks for everything anyway, and logs in when it is done.
-    if (bInit) {
-        m_breakConnection = connectionCuts;
+    if (m_engine.bInit) {
+        m_breakConnection = m_link.connectionCuts();
         return;
     }
     if (relogin && loginSilently()) {
@@ -124,28 +128,28 @@ void DataEngine::answerBreak(bool relogin)
     tellBreak();
 }
 
-bool DataEngine::breakDue() const
+bool MarketBreaks::breakDue() const
 {
-    return !bInit && (connectionCuts != m_breakConnection || m_breakLogin.waiting() || m_breakPosted);
+    return !m_engine.bInit && (m_link.connectionCuts() != m_breakConnection || m_breakLogin.waiting() || m_breakPosted);
 }
 
-void DataEngine::awaitBreakLogin()
+void MarketBreaks::awaitBreakLogin()
 {
     // A session held is one the login replaces: nothing goes under it meanwhile.
-    m_holdForLogin = m_holdForLogin || cur_sessionid != 0;
+    m_holdForLogin = m_holdForLogin || m_engine.cur_sessionid != 0;
     m_breakLogin.begin([this] {
         ++m_standTurns;
         tellBreak();
     });
 }
 
-AskStand DataEngine::askStand() const
+AskStand MarketBreaks::askStand() const
 {
     // With none open, the request makes the next one (a new connection starts with a cut).
-    return { isCreatNewSockCtx ? connectionCuts + 1 : connectionCuts, m_standTurns };
+    return { m_engine.isCreatNewSockCtx ? m_link.connectionCuts() + 1 : m_link.connectionCuts(), m_standTurns };
 }
 
-void DataEngine::tellBreak()
+void MarketBreaks::tellBreak()
 {
     // What was asked before the login's answer waited for it, or carried a session the broker
     // may not know.
@@ -153,7 +157,7 @@ void DataEngine::tellBreak()
         ++m_standTurns;
     const bool held = std::exchange(m_holdForLogin, false);
     m_breakLogin.end();
-    m_breakSession = cur_sessionid;
+    m_breakSession = m_engine.cur_sessionid;
     m_breakStand = askStand();
     m_breakConnection = m_breakStand.connection;
     m_dayMark = fnd::Dates::now();
@@ -161,10 +165,10 @@ void DataEngine::tellBreak()
     base::log::system("--行情中断, 各屏重新请求--");
     // After the pass under way, so that the screens read what it brought.
     m_breakPosted = true;
-    postMain([this] {
+    m_engine.postMain([this] {
         m_breakPosted = false;
         m_answeringBreak = true;
-        base::NotificationCenter::defaultCenter().post(kMarketBreakNotification, this);
+        base::NotificationCenter::defaultCenter().post(kMarketBreakNotification, &m_engine);
         m_answeringBreak = false;
         // A screen's answer that had to drop requests still out cut the connection: the next
         // one carries the break's answers, and is no new break.
@@ -173,34 +177,33 @@ void DataEngine::tellBreak()
     // The break's login answered or given up: what waited for it goes under the session it
     // brought, but for what every screen asks again at the break.
     if (held) {
-        dropScreensRequests();
-        for (size_t n = requestQueue.size(); n > 0 && !requestQueue.empty(); --n)
-            doSendRequest();
+        m_outbox.dropScreensRequests();
+        for (size_t n = m_outbox.requestQueue().size(); n > 0 && !m_outbox.requestQueue().empty(); --n)
+            m_outbox.doSendRequest();
     }
 }
 
-// Whatever the connection held across a sleep may be dead, or of a day the broker has left.
-void DataEngine::wokeFromSleep()
+void MarketBreaks::wokeFromSleep()
 {
-    if (bInit || released)
+    if (m_engine.bInit)
         return;
     base::log::system("--休眠后重新连接--");
-    cutConnection();
-    clearRequestQueue(true);
-    answerBreak(cur_sessionid != 0 || m_breakLogin.waiting());
+    m_link.cutConnection();
+    m_engine.clearRequestQueue(true);
+    answerBreak(m_engine.cur_sessionid != 0 || m_breakLogin.waiting());
 }
 
 // The device's clock past the open of the followed market's session (a weekday's) since the
 // broker's day was last taken as current: a broker that keeps its connections turns its day on
 // them.
-bool DataEngine::noteDayTurn()
+bool MarketBreaks::noteDayTurn()
 {
     const double now = fnd::Dates::now();
     if (m_dayMark <= 0 || now < m_dayMark) {
         m_dayMark = now;
         return false;
     }
-    if (now < HeldDay::nextOpen(m_dayMark, followedSession().opensAt()))
+    if (now < HeldDay::nextOpen(m_dayMark, m_engine.followedSession().opensAt()))
         return false;
     // The silent login's answer tells the break, and the open with it, under the session it brings.
     if (m_breakLogin.waiting())
@@ -211,12 +214,49 @@ bool DataEngine::noteDayTurn()
     return true;
 }
 
-void DataEngine::brokerDayTurned()
+void MarketBreaks::brokerDayTurned()
 {
     base::log::system("--行情方已换交易日--");
     // Start-up asks for everything anyway; a silent login's answer tells the break.
-    if (bInit || m_breakLogin.waiting())
+    if (m_engine.bInit || m_breakLogin.waiting())
         return;
     ++m_standTurns;
     tellBreak();
+}
+
+void MarketBreaks::takeDayAsCurrent()
+{
+    m_dayMark = fnd::Dates::now();
+}
+
+std::optional<uint64_t> MarketBreaks::onlyPacket() const
+{
+    return m_holdForLogin ? std::optional(m_silentLoginBlock) : std::nullopt;
+}
+
+void MarketBreaks::packetHanded(uint64_t seq)
+{
+    // A silent login goes on the connection it is handed to, not the one whose dial failed.
+    if (seq == m_silentLoginBlock)
+        m_silentLoginOn = m_link.connectionCuts();
+}
+
+bool MarketBreaks::loginAnswered(bool ok)
+{
+    const bool silent = std::exchange(m_silentLoginOwed, false);
+    m_silentLoginAnswered = silent;
+    m_silentLoginRefused = silent && !ok;
+    return silent;
+}
+
+void MarketBreaks::loginTakenIn(bool silent)
+{
+    if (m_breakLogin.waiting()) {
+        tellBreak();
+    } else if (silent && !m_engine.bInit && (m_link.connectionCuts() != m_breakConnection || m_engine.cur_sessionid != m_breakSession)) {
+        // Its connection's break not told yet (the answer came with the first ones), or told
+        // before it (the wait lapsed): what the screens asked carried a session now gone.
+        ++m_standTurns;
+        tellBreak();
+    }
 }

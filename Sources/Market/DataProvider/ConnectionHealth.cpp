@@ -1,0 +1,154 @@
+#include "Market/DataProvider/ConnectionHealth.h"
+
+#include "Core/Log.h"
+#include "Core/RunLoop.h"
+#include "Market/DataProvider/MarketCommands.h"
+#include "Market/DataProvider/NetworkAlert.h"
+#include "Socket/Socket.h"
+
+#include <climits>
+#include <utility>
+
+namespace {
+
+const char* networkMessage(int status)
+{
+    switch (status) {
+    case 1: return "似乎无法连接到服务器，正在尝试切换服务器，请检查网络是否畅通";
+    case 3: return "似乎代理服务器无法连接，程序正在尝试重新连接,请检查网络代理设置是否正确.";
+    default: return "似乎网络无法链接，数据通信失败，客户端将重新与服务器建立连接...";
+    }
+}
+
+} // namespace
+
+ConnectionHealth::ConnectionHealth(Engine engine) : m_engine(std::move(engine)) {}
+
+ConnectionHealth::~ConnectionHealth() = default;
+
+void ConnectionHealth::answerCame(int datatype)
+{
+    const double now = base::RunLoop::main().now();
+    double handedAt = -1;
+    const AnswerLifetimes::Verdict verdict = datatype == marketcmd::kNoData
+                                                 ? m_lifetimes.answeredOldest(now, handedAt)
+                                                 : m_lifetimes.answered(datatype, now, handedAt);
+    switch (verdict) {
+    case AnswerLifetimes::Verdict::Unasked:
+        return;
+    case AnswerLifetimes::Verdict::Late:
+        if (!m_engine.starting() && now - handedAt > m_lateAnswerAfter) {
+            m_lateAnswerAfter = now - handedAt;
+            m_lateAnswerAnsweredSince = m_answeredInTimeAt > handedAt;
+        }
+        return;
+    case AnswerLifetimes::Verdict::InTime:
+        m_answeredInTimeAt = now;
+        forgetFailures();
+        dismissNetWorkTip();
+        return;
+    }
+}
+
+void ConnectionHealth::passEnded(bool cut)
+{
+    const double waited = std::exchange(m_lateAnswerAfter, -1);
+    if (waited < 0)
+        return;
+    if (cut)
+        countConnectionFailure(NET_NOTIFY_CONLOST);
+    else
+        requestsPastLifetime(waited, m_lateAnswerAnsweredSince);
+}
+
+void ConnectionHealth::sweep(double now)
+{
+    double orphaned = -1;
+    const double oldest = m_lifetimes.expire(now, orphaned);
+    if (m_engine.starting())
+        return;
+    if (oldest >= 0) {
+        requestsPastLifetime(now - oldest, m_answeredInTimeAt > oldest);
+    } else if (orphaned >= 0 && m_answeredInTimeAt <= orphaned) {
+        // Out on a connection that failed by itself, and nothing answered in time since: the
+        // network still fails, though that connection is gone already.
+        base::log::system("--应答%.0f秒未到--", now - orphaned);
+        countConnectionFailure(NET_NOTIFY_CONLOST);
+    }
+}
+
+// A connection that answers others in time lost this answer: it goes, so that nothing later is
+// taken for it. One that answered nothing in time since stays for the first failure of a run, as
+// its answers may yet come (late, failing it again); from the second the alert is up, and the
+// connection goes, as the alert says.
+void ConnectionHealth::requestsPastLifetime(double waited, bool answeredSince)
+{
+    const bool cut = answeredSince || m_failuresSinceData > 0;
+    base::log::system(cut ? "--应答%.0f秒未到, 重新连接--" : "--应答%.0f秒未到--", waited);
+    if (cut)
+        m_engine.cutConnection();
+    countConnectionFailure(NET_NOTIFY_CONLOST);
+}
+
+void ConnectionHealth::countConnectionFailure(int code)
+{
+    nNetWorkStatus = code;
+    // A server that keeps failing (dropping each connection as it is made, or never answering in
+    // time) is one outage to the user and to the log until an answer comes in time again, however
+    // often it is dialled.
+    if (m_failuresSinceData++ == 0)
+        base::log::system("error:%d requestFailureCount:%d", code, requestFailureCount);
+    if (!m_failureRunAlerted) {
+        showNetWorkTip();
+        m_failureRunAlerted = m_alert && m_alert->isVisible();
+    }
+}
+
+void ConnectionHealth::forgetFailures()
+{
+    requestFailureCount = 0;
+    requestMaxFailCount = 1;
+    m_failuresSinceData = 0;
+    m_failureRunAlerted = false;
+    nNetWorkStatus = 0;
+}
+
+// Counts a failure and shows the alert once the count has reached the limit, so that a broken
+// connection does not flood the user.
+void ConnectionHealth::showNetWorkTip()
+{
+    base::log::system("de->nNetWorkStatus:%d", nNetWorkStatus);
+    if (nNetWorkStatus == 0)
+        return;
+    const char* message = networkMessage(nNetWorkStatus);
+    if (requestFailureCount >= requestMaxFailCount) {
+        if (m_alert)
+            m_alert->show("提示", message);
+        requestFailureCount = 0;
+    }
+    ++requestFailureCount;
+    base::log::system("requestFailureCount:%d", requestFailureCount);
+}
+
+// A parsed batch closes the alert as code does, so the "关闭" rule is not applied.
+void ConnectionHealth::dismissNetWorkTip()
+{
+    if (m_alert && m_alert->isVisible())
+        m_alert->dismiss();
+}
+
+void ConnectionHealth::alertView(NetworkAlert&, int)
+{
+    requestFailureCount = 0;
+    // Each "关闭" triples the limit; it stops short of overflowing.
+    requestMaxFailCount = requestMaxFailCount > INT_MAX / 3 ? INT_MAX : requestMaxFailCount * 3;
+}
+
+void ConnectionHealth::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)
+{
+    if (m_alert)
+        m_alert->dismiss();
+    m_alert = std::move(alert);
+    if (m_alert)
+        m_alert->onButton = [this](NetworkAlert& shown, int index) { alertView(shown, index); };
+}
