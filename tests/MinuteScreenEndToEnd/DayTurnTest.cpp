@@ -591,6 +591,36 @@ void tickKlinePage()
     e.updatehandleTimer(*e.updatetimer3.get());
 }
 
+// Turned to landscape on the K线 page: the landscape K-line chart, then its 分时. True when the
+// landscape intraday chart `Landscape` is then on top.
+template <class Landscape>
+bool turnToLandscapeMinutes(testing_support::HeadlessLookup& run, ui::ViewController* portrait)
+{
+    run.host.rotate(ui::InterfaceOrientationLandscapeRight);
+    run.host.finishAnimations();
+    auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
+    if (!kline || kline == portrait)
+        return false;
+    ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
+    if (!toMinutes)
+        return false;
+    run.host.tap(toMinutes);
+    run.host.finishAnimations();
+    return dynamic_cast<Landscape*>(run.host.topViewController()) != nullptr;
+}
+
+// The ranking menu over `screen` (registered as `id`), then back to it.
+bool leaveAndReturn(testing_support::HeadlessLookup& run, ui::ViewController* screen, int id)
+{
+    QelViewControllerMgr::Instance().switchCurView(screens::kRankMenu, 0);
+    run.host.finishAnimations();
+    if (run.host.topViewController() == screen)
+        return false;
+    QelViewControllerMgr::Instance().popViewEx(true, id);
+    run.host.finishAnimations();
+    return run.host.topViewController() == screen;
+}
+
 } // namespace
 
 // 38 on its K线 page over Monday's open while the broker still serves Friday's close, then turns
@@ -649,31 +679,15 @@ TEST_P(FuturesRoads, TheIntradayPageNeverDrawsTheDayBeforeUnderTheNewQuote)
         s->mScrollView->setContentOffset({ 0, 0 }, false);
         s->scrollViewDidEndDecelerating(*s->mScrollView);
         break;
-    case Road::Turn: {
-        // Turned on the K线 page: the landscape K-line chart, then its 分时.
-        run.host.rotate(ui::InterfaceOrientationLandscapeRight);
-        run.host.finishAnimations();
-        auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
-        ASSERT_TRUE(kline && kline != s);
-        ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
-        ASSERT_NE(toMinutes, nullptr);
-        run.host.tap(toMinutes);
-        run.host.finishAnimations();
-        ASSERT_NE(dynamic_cast<FutureMinuteHViewController*>(run.host.topViewController()), nullptr);
+    case Road::Turn:
+        ASSERT_TRUE(turnToLandscapeMinutes<FutureMinuteHViewController>(run, s));
         break;
-    }
-    case Road::Return: {
+    case Road::Return:
         // Another screen over it, then back: the page it left was the intraday one.
         engine().nFuturesMinViewPageNumber = 0;
-        QelViewControllerMgr::Instance().switchCurView(screens::kRankMenu, 0);
-        run.host.finishAnimations();
-        ASSERT_NE(run.host.topViewController(), s);
-        QelViewControllerMgr::Instance().popViewEx(true, screens::kFuturesChart);
-        run.host.finishAnimations();
-        ASSERT_EQ(run.host.topViewController(), s);
+        ASSERT_TRUE(leaveAndReturn(run, s, screens::kFuturesChart));
         ASSERT_EQ(s->curPage, 0);
         break;
-    }
     }
     watch();
     EXPECT_TRUE(until(run, [&] {
@@ -777,26 +791,12 @@ TEST_P(StockRoads, TheIntradayChartNeverDrawsTheDayBeforeUnderTheNewQuote)
     case Road::Return:
         // The page it was left on: the intraday one.
         engine().nMinViewPageNumber = 0;
-        QelViewControllerMgr::Instance().switchCurView(screens::kRankMenu, 0);
-        run.host.finishAnimations();
-        ASSERT_NE(run.host.topViewController(), screen);
-        QelViewControllerMgr::Instance().popViewEx(true, index ? screens::kIndex : screens::kStock);
-        run.host.finishAnimations();
-        ASSERT_EQ(run.host.topViewController(), screen);
+        ASSERT_TRUE(leaveAndReturn(run, screen, index ? screens::kIndex : screens::kStock));
         ASSERT_EQ(page(), 0);
         break;
-    case Road::Turn: {
-        run.host.rotate(ui::InterfaceOrientationLandscapeRight);
-        run.host.finishAnimations();
-        auto* kline = dynamic_cast<ViewBaseController*>(run.host.topViewController());
-        ASSERT_TRUE(kline && kline != screen);
-        ui::Button* toMinutes = testing_support::buttonTitled(*kline->view(), "分时");
-        ASSERT_NE(toMinutes, nullptr);
-        run.host.tap(toMinutes);
-        run.host.finishAnimations();
-        ASSERT_NE(dynamic_cast<MinuteHorizontalViewController*>(run.host.topViewController()), nullptr);
+    case Road::Turn:
+        ASSERT_TRUE(turnToLandscapeMinutes<MinuteHorizontalViewController>(run, screen));
         break;
-    }
     case Road::Tab:
         FAIL() << "the stock screens' pages have no tabs";
     }
