@@ -1,6 +1,7 @@
 #include "Core/Clock.h"
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/DataEngine.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/MarketOutbox.h"
 #include "tests/MarketEngine/EngineRequest.h"
 #include "tests/MarketEngine/FakeNet.h"
@@ -338,6 +339,33 @@ TEST_F(Outbound, UnstartableThreadKeepsThePacketsAndRetriesOnTheNextDrain)
     ASSERT_EQ(net().sent.size(), 1u);
     EXPECT_EQ(net().sent[0][1], 0x7C);
     EXPECT_FALSE(engine.isCreatNewSockCtx);
+}
+
+// A series that lost track of its requests (more asked than its bound while none could go) has
+// the packets that carry them dropped unsent when it loads afresh; what the user gave to be sent
+// among them (a communication password) still goes, once.
+TEST_F(Outbound, ASeriesLoadedAfreshDropsItsUnsentPacketsButNotTheUsers)
+{
+    net().askNum = 8;  // the ring full: nothing is handed
+    send(request(marketcmd::kComPws));
+    for (int tick = 0; tick < 18; ++tick)
+        engine.requestMinute("SH600103");
+    size_t users = 0, minutes = 0;
+    for (const DataBlock& block : engine.outbox().requestQueue()) {
+        MarketOutbox::eachRequestOf(block, [&](int type) {
+            users += type == marketcmd::kComPws;
+            minutes += type == marketcmd::kMinute;
+        });
+    }
+    EXPECT_EQ(users, 1u);
+    EXPECT_EQ(minutes, 1u) << "the lost series' requests go; the one asked afresh stays";
+
+    net().askNum = 0;
+    send(request(2939));
+    size_t sent = 0;
+    for (const Bytes& packet : net().sent)
+        sent += packet.size() >= 3 && (packet[1] | packet[2] << 8) == marketcmd::kComPws;
+    EXPECT_EQ(sent, 1u);
 }
 
 TEST_F(Outbound, ClearRequestQueueEmptiesRingQueueAndPendingList)

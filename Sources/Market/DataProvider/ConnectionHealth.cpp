@@ -6,21 +6,7 @@
 #include "Market/DataProvider/NetworkAlert.h"
 #include "Socket/Socket.h"
 
-#include <climits>
 #include <utility>
-
-namespace {
-
-const char* networkMessage(int status)
-{
-    switch (status) {
-    case 1: return "似乎无法连接到服务器，正在尝试切换服务器，请检查网络是否畅通";
-    case 3: return "似乎代理服务器无法连接，程序正在尝试重新连接,请检查网络代理设置是否正确.";
-    default: return "似乎网络无法链接，数据通信失败，客户端将重新与服务器建立连接...";
-    }
-}
-
-} // namespace
 
 ConnectionHealth::ConnectionHealth(Engine engine) : m_engine(std::move(engine)) {}
 
@@ -113,20 +99,14 @@ void ConnectionHealth::forgetFailures()
     nNetWorkStatus = 0;
 }
 
-// Counts a failure and shows the alert once the count has reached the limit, so that a broken
-// connection does not flood the user.
+// Counts a failure towards the alert's pace.
 void ConnectionHealth::showNetWorkTip()
 {
     base::log::system("de->nNetWorkStatus:%d", nNetWorkStatus);
     if (nNetWorkStatus == 0)
         return;
-    const char* message = networkMessage(nNetWorkStatus);
-    if (requestFailureCount >= requestMaxFailCount) {
-        if (m_alert)
-            m_alert->show("提示", message);
-        requestFailureCount = 0;
-    }
-    ++requestFailureCount;
+    if (networkAlertDue(requestFailureCount, requestMaxFailCount) && m_alert)
+        m_alert->show("提示", networkAlertMessage(nNetWorkStatus));
     base::log::system("requestFailureCount:%d", requestFailureCount);
 }
 
@@ -139,9 +119,7 @@ void ConnectionHealth::dismissNetWorkTip()
 
 void ConnectionHealth::alertView(NetworkAlert&, int)
 {
-    requestFailureCount = 0;
-    // Each "关闭" triples the limit; it stops short of overflowing.
-    requestMaxFailCount = requestMaxFailCount > INT_MAX / 3 ? INT_MAX : requestMaxFailCount * 3;
+    networkAlertClosed(requestFailureCount, requestMaxFailCount);
 }
 
 void ConnectionHealth::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)

@@ -187,8 +187,9 @@ void MarketOutbox::withdraw(uint64_t seq)
 
 void MarketOutbox::dropThrough(uint64_t seq)
 {
+    // What the user gave to be sent goes once, whatever is dropped around it.
     std::erase_if(m_requestQueue, [this, seq](const DataBlock& block) {
-        if (block.seq > seq)
+        if (block.seq > seq || block.instruction)
             return false;
         m_engine.dropped(block.seq);
         return true;

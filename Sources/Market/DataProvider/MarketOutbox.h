@@ -46,7 +46,7 @@ public:
     // Drops the queued requests of the screens (each asks again when it must), keeping the
     // user's own (marketcmd::isInstruction); true when one was dropped.
     bool dropScreensRequests();
-    // Drops the queued packets up to that number, with their requests.
+    // Drops the screens' queued packets up to that number, with their requests; the user's own stay.
     void dropThrough(uint64_t seq);
     // Takes the queued packet of that number out (a silent login a newer one replaces).
     void withdraw(uint64_t seq);

@@ -39,15 +39,6 @@ constexpr int kEndWaitMs = 1100;
 using trade_failures::kNotSent;
 using trade_failures::kSessionEnded;
 
-const char* networkMessage(int status)
-{
-    switch (status) {
-    case WT_NET_NOTIFY_DONOTCON: return "似乎无法连接到服务器，正在尝试切换服务器，请检查网络是否畅通";
-    case WT_NET_NOTIFY_PROXYFAIL: return "似乎代理服务器无法连接，程序正在尝试重新连接,请检查网络代理设置是否正确.";
-    default: return "似乎网络无法链接，数据通信失败，客户端将重新与服务器建立连接...";
-    }
-}
-
 } // namespace
 
 void TradeDataEngine::InitSockServerList()
@@ -724,7 +715,7 @@ void TradeDataEngine::replyTimedOut()
         endConnection();
     }
     if (alert && alertNetwork)
-        alertNetwork->show("提示", networkMessage(WT_NET_NOTIFY_CONLOST));
+        alertNetwork->show("提示", networkAlertMessage(WT_NET_NOTIFY_CONLOST));
 }
 
 bool TradeDataEngine::connectionEnded(uint64_t ended)
@@ -1093,19 +1084,14 @@ void TradeDataEngine::showNetWorkTip()
     QEL_TRACE("WT_de->nNetWorkStatus:%d", nNetWorkStatus);
     if (nNetWorkStatus == 0)
         return;
-    if (requestFailureCount >= requestMaxFailCount) {
-        if (alertNetwork)
-            alertNetwork->show("提示", networkMessage(nNetWorkStatus));
-        requestFailureCount = 0;
-    }
-    ++requestFailureCount;
+    if (networkAlertDue(requestFailureCount, requestMaxFailCount) && alertNetwork)
+        alertNetwork->show("提示", networkAlertMessage(nNetWorkStatus));
     QEL_TRACE("WT_requestFailureCount:%d", requestFailureCount);
 }
 
 void TradeDataEngine::alertView(NetworkAlert&, int)
 {
-    requestFailureCount = 0;
-    requestMaxFailCount = requestMaxFailCount > INT_MAX / 3 ? INT_MAX : requestMaxFailCount * 3;
+    networkAlertClosed(requestFailureCount, requestMaxFailCount);
 }
 
 void TradeDataEngine::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)
