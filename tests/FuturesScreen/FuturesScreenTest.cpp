@@ -362,22 +362,33 @@ TEST_F(FuturesScreenTest, TheDayIsAskedWholeOnceThenOnlyWhatIsNew)
     } answers[] = {
         { "minute 49 rewritten, two new", 49, 49, 3, 40000, 52, 40051, 51 },
         { "the second tick's, late: rewrites what it holds, keeps the newer", 49, 49, 2, 41000, 52, 40051, 51 },
-        { "past the minutes held: a hole, not taken", 60, 60, 2, 42000, 52, 40051, 51 },
         { "the next", 51, 51, 4, 43000, 55, 43054, 54 },
+        // Answered from elsewhere than asked, the broker's minutes are not the day held: it goes,
+        // and the next tick asks for the day whole.
+        { "past the minutes held: a hole, the day held left", 60, 60, 2, 42000, 0, 0, 0 },
     };
+    int32_t minute50 = 0;
     for (const auto& a : answers) {
         SCOPED_TRACE(a.name);
         deliver(1, minuteValues(a.position, a.first, a.count, a.base));
+        if (a.held == 0) {
+            EXPECT_EQ(e.securityminvallist, nullptr);
+            StubNet::reset();
+            s->processRefresh(false);
+            EXPECT_EQ(sentBuffers(), whole);
+            continue;
+        }
         const auto& held = e.securityminvallist->minvallist;
         ASSERT_EQ(held.size(), a.held);
         EXPECT_EQ(held.back().newprice, a.lastPrice);
         for (size_t i = 1; i < held.size(); ++i)
             ASSERT_EQ(held[i].dtime, (555 + int(i)) / 60 * 100 + (555 + int(i)) % 60) << "minute " << i << " in its place";
+        minute50 = held[50].newprice;
         StubNet::reset();
         s->processRefresh(false);
         EXPECT_EQ(lastPosition(), a.asked);
     }
-    EXPECT_EQ(e.securityminvallist->minvallist[50].newprice, 41050) << "the late answer's minute 50";
+    EXPECT_EQ(minute50, 41050) << "the late answer's minute 50";
 }
 
 // A tab tap and a swipe to each page: what goes out and what loads.

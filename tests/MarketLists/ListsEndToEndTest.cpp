@@ -134,7 +134,9 @@ TEST(ListsEndToEnd, EngineBrowsesListsAndProductsFromTheSimulator)
         ASSERT_TRUE(engine.securityminvallist);
         const size_t held = engine.securityminvallist->minvallist.size();
         ASSERT_GT(held, 0u);
-        ASSERT_TRUE(send("minutes", [&] { engine.requestSecurityMinValue("IF2612", int16_t(held)); }));
+        // From the last minute held, as the chart asks: the broker answers from there.
+        ASSERT_TRUE(send("minutes", [&] { engine.requestSecurityMinValue("IF2612", int16_t(engine.securityminvallist->askFrom())); }));
+        ASSERT_TRUE(engine.securityminvallist);
         EXPECT_GE(engine.securityminvallist->minvallist.size(), held);
         ASSERT_TRUE(send("query", [&] { engine.requestSecurityQuery("银行"); }));
         EXPECT_FALSE(engine.securityQueryData.empty());

@@ -166,7 +166,8 @@ TEST_F(Securities, MinuteSeriesMerges)
 
 // Incremental minute answers over 100 minutes held (times 0 to 99), placed by their minutes'
 // times: the series' times rise whatever the answer, and no held minute is written over by one
-// of another time.
+// of another time. One that does not fit the day held (its position against its times, a hole)
+// says the day held is not the broker's any more: it goes, to be loaded whole.
 TEST_F(Securities, IncrementalMinutesArePlacedByTheirTimes)
 {
     struct Case {
@@ -177,16 +178,17 @@ TEST_F(Securities, IncrementalMinutesArePlacedByTheirTimes)
         size_t held;          // minutes held after it
         int32_t lastTime;     // the last one's time
         bool replacedTheLast; // minute 99 took the answer's values
+        bool left { false };  // the day held went
     };
     const Case cases[] = {
         { "InPlace", 99, 3, 99, 102, 101, true },
         { "Overlapping", 97, 5, 97, 102, 101, true },
         { "AfterTheLast", 100, 2, 100, 102, 101, false },
         { "LateToAnEarlierAsk", 95, 3, 95, 100, 99, false },
-        { "PositionTooEarlyForItsTimes", 1, 3, 1000, 100, 99, false },
-        { "PositionTooLateForItsTimes", 100, 3, 99, 100, 99, false },
-        { "Hole", 101, 3, 101, 100, 99, false },
-        { "PositionPastTheEnd", 120, 3, 100, 100, 99, false },
+        { "PositionTooEarlyForItsTimes", 1, 3, 1000, 0, 0, false, true },
+        { "PositionTooLateForItsTimes", 100, 3, 99, 0, 0, false, true },
+        { "Hole", 101, 3, 101, 0, 0, false, true },
+        { "PositionPastTheEnd", 120, 3, 100, 0, 0, false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,6 +196,10 @@ TEST_F(Securities, IncrementalMinutesArePlacedByTheirTimes)
         deliver(answer(0x3B, 2942, minutesAnswer(0, 100, 0)));
         ASSERT_TRUE(engine->securityminvallist);
         deliver(answer(0x7B, 2942, minutesAnswer(c.pos, c.count, c.firstTime)));
+        if (c.left) {
+            EXPECT_EQ(engine->securityminvallist, nullptr) << "no minute of it drawn on";
+            continue;
+        }
         ASSERT_TRUE(engine->securityminvallist);
         const auto& mins = engine->securityminvallist->minvallist;
         EXPECT_EQ(mins.size(), c.held);
@@ -210,18 +216,28 @@ TEST_F(Securities, IncrementalMinutesArePlacedByTheirTimes)
 }
 
 // An increment whose first minute comes before the held one at its position is of another day
-// (the broker started its day over): nothing of it is pieced onto the day held, which is no
-// longer the broker's, so that the next refresh loads the day whole.
+// (the broker started its day over), and so is one answered from another position than asked
+// (the broker holds fewer minutes than held: its times may fit, as minute times repeat from one
+// day to the next): nothing of it is pieced onto the day held, which goes at once, with the
+// quote that may be of the new day, so that the refresh loads the day whole.
 TEST_F(Securities, AnIncrementOfAnotherDayIsNotPiecedOntoTheDayHeld)
 {
-    engine->__ctag = 0x3B;
-    deliver(answer(0x3B, 2942, minutesAnswer(0, 100, 930)));
-    ASSERT_FALSE(engine->futuresMinutesOutlived());
-    deliver(answer(0x7B, 2942, minutesAnswer(99, 2, 930)));
-    ASSERT_TRUE(engine->securityminvallist);
-    EXPECT_EQ(engine->securityminvallist->minvallist.size(), 100u);
-    EXPECT_EQ(engine->securityminvallist->minvallist.back().dtime, 1029);
-    EXPECT_TRUE(engine->futuresMinutesOutlived());
+    const struct {
+        const char* name;
+        int16_t pos;
+        int32_t firstTime;
+    } cases[] = { { "first minute before the held one", 99, 930 }, { "answered from the day's first minute", 0, 930 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->__ctag = 0x3B;
+        deliver(answer(0x3B, 2942, minutesAnswer(0, 100, 930)));
+        ASSERT_FALSE(engine->futuresMinutesOutlived());
+        engine->requestSecurityMinValue("IF2612", int16_t(engine->securityminvallist->askFrom()));
+        engine->__ctag = 0x3B;  // the answer of that request
+        deliver(answer(0x7B, 2942, minutesAnswer(c.pos, 2, c.firstTime)));
+        EXPECT_EQ(engine->securityminvallist, nullptr) << "the day the broker left is not drawn on";
+        EXPECT_EQ(engine->securitydynamiclist, nullptr);
+    }
 }
 
 // A contract's quote whose day's volume fell below the last one's (on the same connection) is of

@@ -112,19 +112,21 @@ TEST_F(QuoteParse, IncrementOfOneRecordChangesTheLastMinuteInPlace)
 }
 
 // The broker gone on to another day answers an increment from a minute of its own day: nothing of
-// it is pieced into the held day, which is loaded afresh on the next refresh.
+// it is pieced into the held day, which goes at once (with the Level-2 minute series of it): the
+// next refresh loads the day afresh.
 TEST_F(QuoteParse, IncrementOfAnotherTimeForTheRewrittenMinuteLeavesTheHeldDay)
 {
     deliver(answer(kFull, 2201, minutePayload(1000, 20, 2, 0, 0, 0, { { 930, 1001, 10, 1001 }, { 931, 1002, 20, 1001 } })));
     ASSERT_FALSE(engine.minutesOutlived());
+    engine.mindiffer_value = { 3, 4 };
+    engine.mindiffer_count = 2;
     deliver(answer(kIncrement, 2201, minutePayload(1002, 5, 1, 0, 0, 0, { { 959, 990, 5, 995 }, { 1000, 991, 6, 995 } })));
-    const StkMinute& m = *engine.stk_minute;
-    EXPECT_EQ(m.closeprice, 1000);
-    EXPECT_EQ(m.vol, 20);
-    ASSERT_EQ(m.mins.size(), 2u);
-    expectMinute(m.mins[1], { 931, 1002, 20, 1001 });
-    EXPECT_TRUE(engine.minutesOutlived());
+    EXPECT_EQ(engine.stk_minute, nullptr) << "the day the broker left is not drawn on";
+    EXPECT_EQ(engine.mindiffer_count, 0);
+    EXPECT_TRUE(engine.mindiffer_value.empty());
     deliver(answer(kFull, 2201, minutePayload(1002, 5, 1, 0, 0, 0, { { 930, 990, 5, 995 } })));
+    ASSERT_NE(engine.stk_minute, nullptr);
+    EXPECT_EQ(engine.stk_minute->mins.size(), 1u);
     EXPECT_FALSE(engine.minutesOutlived()) << "the new day loaded";
 }
 

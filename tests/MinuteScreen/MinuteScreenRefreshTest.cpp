@@ -5,6 +5,7 @@
 #include "UI/ScrollView.h"
 #include "Market/CustomClasses/FloatPanel.h"
 #include "Market/DataProvider/BuySellData.h"
+#include "Market/DataProvider/MarketBreaks.h"
 #include "Market/View/BaseInfoView.h"
 #include "Market/View/KLineView.h"
 #include "Market/View/MinuteView.h"
@@ -171,6 +172,9 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
         std::function<void()> signal;
         bool complete;  // still the broker's day
         std::vector<Batch> sent;
+        // An answer said the broker has left the day: it went at once, the turn told as a break,
+        // and the refresh asks for the day as for none held.
+        bool left { false };
     };
     const Case cases[] = {
         { "still the broker's day: nothing", [] {}, true, {} },
@@ -181,7 +185,7 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
         { "the clock at the next open", [&] { fnd::Dates::pin(nextOpen); }, false, { whole } },
         { "a new connection", [] { sendOnANewConnection(); }, false, { whole } },
         { "an increment with another time for the last minute", [this] { deliver(2201, testing_support::minutesAnswer(1, 29), 1); },
-          false, { whole } },
+          false, { { { 2203, 0 }, { 2204, 0 }, { 2201, 0 } } }, true },
         { "the day before reloaded inside the next session: the quote alone", [&] {
               fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-14 09:31:00"));
               deliverDay(241);
@@ -196,9 +200,15 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
         deliverDay(241);
         engine().buyselldata = std::make_unique<BuySellData>();
         ASSERT_TRUE(engine().heldDayComplete());
+        const uint64_t told = engine().breaks().breaksTold();
         c.signal();
-        ASSERT_NE(engine().stk_minute, nullptr);
-        EXPECT_EQ(int(engine().stk_minute->mins.size()), 241) << "the held day is not pieced together with another";
+        EXPECT_EQ(engine().breaks().breaksTold(), told + (c.left ? 1 : 0));
+        if (c.left) {
+            EXPECT_EQ(engine().stk_minute, nullptr) << "the day the broker left is not drawn on";
+        } else {
+            ASSERT_NE(engine().stk_minute, nullptr);
+            EXPECT_EQ(int(engine().stk_minute->mins.size()), 241) << "the held day is not pieced together with another";
+        }
         EXPECT_EQ(engine().heldDayComplete(), c.complete);
         StubNet::reset();
         s->processRefresh(false);

@@ -578,7 +578,25 @@ struct RoadCase {
     const char* name;
     Road road;
     bool open;  // the device's clock passes the session's open before the broker turns
+    // A tick brings the new day's quote before the road; else the minutes are outlived by the
+    // clock alone, no quote since, when the road is taken.
+    bool quoted { true };
 };
+
+// The device's clock to `moment`; with `quoted`, the ticks of both pages given there and
+// answered, as the screen goes on.
+testing::AssertionResult clockTo(testing_support::HeadlessLookup& run, const std::string& moment, bool quoted,
+                                 const std::function<void()>& tickKline)
+{
+    fnd::Dates::pin(*fnd::Dates::parseMoment(moment));
+    if (!quoted)
+        return testing::AssertionSuccess();
+    tickTimer2();
+    tickKline();
+    if (!until(run, quiet))
+        return testing::AssertionFailure() << run.sim.errors();
+    return testing::AssertionSuccess();
+}
 
 void PrintTo(const RoadCase& r, std::ostream* out) { *out << r.name; }
 
@@ -649,18 +667,17 @@ TEST_P(FuturesRoads, TheIntradayPageNeverDrawsTheDayBeforeUnderTheNewQuote)
 
     // The device's open, which a tick tells; or not yet, the broker's turn told by nothing else
     // than its quote.
-    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + (road.open ? " 09:30:05" : " 09:29:40")));
-    tickTimer2();
-    tickKlinePage();
-    ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
+    ASSERT_TRUE(clockTo(run, std::string(kNextDay) + (road.open ? " 09:30:05" : " 09:29:40"), road.quoted, tickKlinePage));
     // The broker turns its day on the connection; the K-line page's tick brings its quote.
     ASSERT_TRUE(run.sim.stepMinute());
     ASSERT_EQ(run.sim.minute(), 1);
-    tickKlinePage();
     const auto newQuote = [&] {
         return engine().securitydynamiclist && engine().securitydynamiclist->getNewPriceStringEx() == expected.price;
     };
-    ASSERT_TRUE(until(run, [&] { return quiet() && newQuote(); })) << run.sim.errors();
+    if (road.quoted) {
+        tickKlinePage();
+        ASSERT_TRUE(until(run, [&] { return quiet() && newQuote(); })) << run.sim.errors();
+    }
 
     bool dayBefore = false;
     const auto watch = [&] {
@@ -706,7 +723,11 @@ INSTANTIATE_TEST_SUITE_P(Roads, FuturesRoads,
                                          RoadCase { "TabBeforeTheOpen", Road::Tab, false },
                                          RoadCase { "SwipeBeforeTheOpen", Road::Swipe, false },
                                          RoadCase { "ReturnBeforeTheOpen", Road::Return, false },
-                                         RoadCase { "TurnBeforeTheOpen", Road::Turn, false }),
+                                         RoadCase { "TurnBeforeTheOpen", Road::Turn, false },
+                                         RoadCase { "TabOutlivedNoQuoteYet", Road::Tab, true, false },
+                                         RoadCase { "SwipeOutlivedNoQuoteYet", Road::Swipe, true, false },
+                                         RoadCase { "ReturnOutlivedNoQuoteYet", Road::Return, true, false },
+                                         RoadCase { "TurnOutlivedNoQuoteYet", Road::Turn, true, false }),
                          [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -716,6 +737,7 @@ struct StockRoadCase {
     Case screen;
     Road road;
     bool open;  // the device's clock passes the session's open before the broker turns
+    bool quoted { true };  // as RoadCase's
 };
 
 void PrintTo(const StockRoadCase& r, std::ostream* out) { *out << r.name; }
@@ -766,15 +788,14 @@ TEST_P(StockRoads, TheIntradayChartNeverDrawsTheDayBeforeUnderTheNewQuote)
     ASSERT_EQ(page(), 1);
     ASSERT_TRUE(until(run, [] { return quiet() && engine().hasKlineBars(); })) << run.sim.errors();
 
-    fnd::Dates::pin(*fnd::Dates::parseMoment(std::string(kNextDay) + (road.open ? " 09:30:05" : " 09:29:40")));
-    tickTimer2();
-    tickKlinePage();
-    ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
+    ASSERT_TRUE(clockTo(run, std::string(kNextDay) + (road.open ? " 09:30:05" : " 09:29:40"), road.quoted, tickKlinePage));
     ASSERT_TRUE(run.sim.stepMinute());
     ASSERT_EQ(run.sim.minute(), 1);
-    tickKlinePage();
     const auto newQuote = [&] { return engine().stk_dynamic && engine().stk_dynamic->getNewPriceStringEx() == expected.price; };
-    ASSERT_TRUE(until(run, [&] { return quiet() && newQuote(); })) << run.sim.errors();
+    if (road.quoted) {
+        tickKlinePage();
+        ASSERT_TRUE(until(run, [&] { return quiet() && newQuote(); })) << run.sim.errors();
+    }
 
     bool dayBefore = false;
     const auto watch = [&] {
@@ -829,5 +850,152 @@ INSTANTIATE_TEST_SUITE_P(
                     StockRoadCase { "IndexSwipe", kIndex, Road::Swipe, true },
                     StockRoadCase { "IndexReturn", kIndex, Road::Return, true },
                     StockRoadCase { "IndexSwipeBeforeTheOpen", kIndex, Road::Swipe, false },
-                    StockRoadCase { "IndexReturnBeforeTheOpen", kIndex, Road::Return, false }),
+                    StockRoadCase { "IndexReturnBeforeTheOpen", kIndex, Road::Return, false },
+                    StockRoadCase { "StockSwipeOutlivedNoQuoteYet", kStock, Road::Swipe, true, false },
+                    StockRoadCase { "StockReturnOutlivedNoQuoteYet", kStock, Road::Return, true, false },
+                    StockRoadCase { "StockTurnOutlivedNoQuoteYet", kStock, Road::Turn, true, false },
+                    StockRoadCase { "IndexSwipeOutlivedNoQuoteYet", kIndex, Road::Swipe, true, false },
+                    StockRoadCase { "IndexReturnOutlivedNoQuoteYet", kIndex, Road::Return, true, false }),
     [](const testing::TestParamInfo<StockRoadCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// How much of its day the screen holds when the broker turns it on the open connection: all of
+// it, the turn at the close; a day under way, the turn at minute 156; the close's minute missing.
+struct HeldAtTurn {
+    const char* name;
+    const char* minute;  // qel-sim's session minute as the screen loads
+    const char* turnAt;
+};
+
+// A screen and the series its lower pane shows (the capital-flow pane: DDX, 单数差, 买卖量).
+struct SeriesScreen {
+    Case screen;
+    int pane;
+};
+
+void PrintTo(const SeriesScreen& s, std::ostream* out) { *out << s.screen.name << s.pane; }
+void PrintTo(const HeldAtTurn& h, std::ostream* out) { *out << h.name; }
+
+class TurnOnTheConnection : public testing::TestWithParam<std::tuple<SeriesScreen, HeldAtTurn>> {};
+
+// The capital-flow pane cycled by taps to `pane`, its series waited for.
+bool paneOn(testing_support::HeadlessLookup& run, Level2MinView& chart, int pane)
+{
+    const gfx::Rect area = chart.convertRectTo(chart.rtL2tech, nullptr);
+    while (chart.techtype != pane) {
+        run.host.tap({ area.midX(), area.midY() });
+        if (!until(run, [&] { return quiet() && !chart.isbusy; }))
+            return false;
+    }
+    return chart.heldMinutes(pane) > 0;
+}
+
+// What of the day before a screen may draw: a minute series (the chart's, the pane's) longer than
+// the new day's, and the contract's previous settlement of the day before.
+struct DayBefore {
+    int minutes;
+    int32_t settlement;
+};
+
+} // namespace
+
+// The broker turns its day on the open connection while the device's clock stays inside the
+// session (13:20): whatever the screen held of its day, from the first tick that brings the new
+// day's quote no pass leaves a bar of the day before (the chart's minutes, the capital-flow
+// pane's series) or its settlement under that quote, and the screen shows the new day as a
+// fresh lookup does, told as one break.
+TEST_P(TurnOnTheConnection, NoBarOfTheDayBeforeUnderTheNewQuote)
+{
+    const auto& [screen, held] = GetParam();
+    const Case& c = screen.screen;
+    const bool contract = futures(c.page);
+    const double pinned = fnd::Dates::now();
+    fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 13:20:00"));
+    Shown expected;
+    int32_t expectedSettlement = 0;
+    {
+        testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, withSession({ "--trading-day", kNextDay, "--session-minute", "1" }));
+        Opened o;
+        ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
+        expected = shown(c, o);
+        if (contract && engine().securitystaticlist)
+            expectedSettlement = engine().securitystaticlist->reference();
+        engine().cur_sessionid = 0;
+    }
+
+    testing_support::HeadlessLookup run(QEL_SIM_PATH, c.code,
+                                        withSession({ "--session-minute", held.minute, "--day-turn-at", held.turnAt }));
+    Opened o;
+    ASSERT_TRUE(openLoaded(run, c, o)) << run.sim.errors();
+    if (o.capital) {
+        ASSERT_TRUE(paneOn(run, *o.capital, screen.pane)) << run.sim.errors();
+    }
+    // A tick of the day held, as the screen goes on.
+    tickTimer2();
+    ASSERT_TRUE(until(run, quiet)) << run.sim.errors();
+    const Shown before = shown(c, o);
+    ASSERT_NE(before.price, expected.price);
+    DayBefore old { contract ? before.minutes : int(engine().stk_minute ? engine().stk_minute->mins.size() : 0),
+                    contract && engine().securitystaticlist ? engine().securitystaticlist->reference() : 0 };
+    ASSERT_GT(old.minutes, expected.minutes);
+
+    const int day = run.sim.day();
+    for (int steps = 0; run.sim.day() == day; ++steps)
+        ASSERT_TRUE(steps < 300 && run.sim.stepMinute()) << "qel-sim's day did not turn\n" << run.sim.errors();
+    const uint64_t told = engine().breaks().breaksTold();
+
+    const auto newQuote = [&] {
+        return contract ? engine().securitydynamiclist && engine().securitydynamiclist->getNewPriceStringEx() == expected.price
+                        : engine().stk_dynamic && engine().stk_dynamic->getNewPriceStringEx() == expected.price;
+    };
+    std::string dayBefore;
+    const auto watch = [&] {
+        if (!newQuote() || !dayBefore.empty())
+            return;
+        const int minutes = contract ? (engine().securityminvallist ? int(engine().securityminvallist->minvallist.size()) : 0)
+                                     : (engine().stk_minute ? int(engine().stk_minute->mins.size()) : 0);
+        if (minutes > expected.minutes)
+            dayBefore = std::to_string(minutes) + " minutes";
+        if (o.capital && o.capital->heldMinutes(screen.pane) > expected.minutes)
+            dayBefore = std::to_string(o.capital->heldMinutes(screen.pane)) + " minutes of the pane's series";
+        if (contract && engine().securitystaticlist && old.settlement != expectedSettlement
+            && engine().securitystaticlist->reference() == old.settlement && engine().securitydynamiclist)
+            dayBefore = "the settlement of the day before";
+    };
+    // The ticks, each once the last batch is answered, until the new day shows.
+    EXPECT_TRUE(testing_support::settles(run, [&] {
+        run.host.step();
+        watch();
+        return newQuote() && sameDay(shown(c, o), expected)
+            && (!o.capital || o.capital->heldMinutes(screen.pane) == expected.minutes);
+    }, [&] {
+        tickTimer2();
+        run.host.step();
+        watch();
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << run.sim.errors();
+    EXPECT_EQ(dayBefore, "") << "drawn under the new day's quote";
+    EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "the broker's turn told once";
+    if (contract && engine().securitystaticlist) {
+        EXPECT_EQ(engine().securitystaticlist->reference(), expectedSettlement) << "前结 of the new day";
+    }
+    engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HeldDays, TurnOnTheConnection,
+    testing::Combine(testing::Values(SeriesScreen { { "Futures", "IF2612", Page::Futures }, 0 },
+                                     SeriesScreen { { "FuturesLandscape", "IF2612", Page::FuturesLandscape }, 0 },
+                                     SeriesScreen { { "Stock", "SH600103", Page::Chart }, 0 },
+                                     SeriesScreen { { "Index", "SZ399001", Page::IndexChart }, 0 },
+                                     SeriesScreen { { "CapitalFlowDDX", "SH600103", Page::CapitalFlow }, Level2MinView::kDDX },
+                                     SeriesScreen { { "CapitalFlowOrderCounts", "SH600103", Page::CapitalFlow },
+                                                    Level2MinView::kVolDiff },
+                                     SeriesScreen { { "CapitalFlowVolumes", "SH600103", Page::CapitalFlow },
+                                                    Level2MinView::kBuySellVol }),
+                     testing::Values(HeldAtTurn { "Complete", "241", "241" }, HeldAtTurn { "Incomplete", "150", "156" },
+                                     HeldAtTurn { "OneMinuteShort", "240", "241" })),
+    [](const testing::TestParamInfo<std::tuple<SeriesScreen, HeldAtTurn>>& info) {
+        return std::string(std::get<0>(info.param).screen.name) + "_" + std::get<1>(info.param).name;
+    });

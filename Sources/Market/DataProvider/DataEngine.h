@@ -253,7 +253,8 @@ public:
     void parseSecuritySData(const uint8_t* payload, int length);
     void parseSecurityDData(const uint8_t* payload, int length);
     void parseSecurityMinTrade(const uint8_t* payload, int length, int type);
-    void parseSecurityMinValue(const uint8_t* payload, int length, int type);
+    // `askedFrom`: the position the increment answered was asked from, when a request out says.
+    void parseSecurityMinValue(const uint8_t* payload, int length, int type, std::optional<int32_t> askedFrom = {});
     void parseSecurityQuery(const uint8_t* payload, int length);
     // period: "0", "1" or "2" from the answer's tag kind, or empty for kind 3.
     void parseKline(const uint8_t* payload, int length, const char* period);
@@ -281,6 +282,8 @@ public:
     bool hasKlineData() const;        // stk_kline exists
     bool hasKlineBars() const;        // stk_kline holds bars
     bool hasLevel2MinBuySellVol() const; // level2minbuysellvollist exists and is not empty
+    // The Level-2 minute series (DDX, 单数差, 买卖量) let go: they are of the minutes' day.
+    void forgetLevel2Minutes();
     // The open security's minutes (stk_minute) and the futures chart's (securityminvallist): held
     // but of a day the broker may have left (HeldDay), so that a refresh loads them afresh; the
     // day held complete (every minute of the security's session) and still the broker's, when a
@@ -389,6 +392,13 @@ private:
     // complete that it says the broker has left is turned from; minutes of a day the broker may
     // have left are not kept under it.
     void quoteHeard(HeldDay::QuoteMark mark, bool futures);
+    // An answer says the day held is not the broker's any more: every series of it goes at once
+    // (the stock's minutes take the Level-2 minute series with them) and, unless a break already
+    // tells it, the broker's turn is told, so that every screen asks its series whole.
+    void brokersDayLeft(bool futures);
+    void dropDaySeries(bool futures);
+    // An answer told the broker's turn, which nothing told before: told as a break.
+    void turnFound(bool futures);
     std::vector<uint8_t> parseBytes;  // main thread: the whole packets of the running pass
     std::vector<uint8_t> expandBuffer;
 

@@ -481,19 +481,24 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
         clearRequestObserver(type);
         break;
 
-    case kSecurityMinValue:
-        futuresMinuteAsks.answered(a.kind == 1 ? SeriesAsks::Hint::Increment : SeriesAsks::Hint::Whole,
-                                   securityminvallist ? securityminvallist->minvallist.size() : 0);
+    case kSecurityMinValue: {
+        const SeriesAsks::Verdict asked = futuresMinuteAsks.answered(
+            a.kind == 1 ? SeriesAsks::Hint::Increment : SeriesAsks::Hint::Whole,
+            securityminvallist ? securityminvallist->minvallist.size() : 0);
         if (a.length == 0 || isStale(a, currentId))
             break;
         if (!expandAnswer(a, payload, length)) {
             clearRequestObserver(type);
             break;
         }
-        parseSecurityMinValue(payload, length, a.kind == 1 ? 1 : 0);
+        // An increment's request says where it was asked from: the last minute held then.
+        const bool from = a.kind == 1 && asked.form == SeriesAsks::Form::From;
+        parseSecurityMinValue(payload, length, a.kind == 1 ? 1 : 0,
+                              from ? std::optional<int32_t>(int32_t(asked.start)) : std::nullopt);
         clearRequestObserver(type);
         observer.fireSecurityMinVal(a.userdata);
         break;
+    }
 
     case kSecurityQuery:
         if (a.length == 0)

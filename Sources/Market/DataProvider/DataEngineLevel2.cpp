@@ -187,6 +187,16 @@ bool DataEngine::hasLevel2MinBuySellVol() const
     return !level2minbuysellvollist.empty();
 }
 
+void DataEngine::forgetLevel2Minutes()
+{
+    minddx_ddx.clear();
+    minddxTotals.clear();
+    minddx_count = 0;
+    mindiffer_value.clear();
+    mindiffer_count = 0;
+    level2minbuysellvollist.clear();
+}
+
 // Totals and count into the book the last five-level answer made (none before it); each entry
 // only into a slot the ladder has, so an answer without the twenty slots, or with more than ten
 // levels, never writes outside it.

@@ -117,14 +117,40 @@ void DataEngine::quoteHeard(HeldDay::QuoteMark mark, bool futures)
     // A day outlived already was told as such (a new connection, the open): its turn is no news.
     const bool outlived = futures ? futuresMinutesOutlived() : minutesOutlived();
     if (day.quoted(connectionCuts, heldSecurity(), mark, watched) && !outlived)
-        m_breaks->brokerDayTurned();
+        turnFound(futures);
     // Minutes of a day the broker may have left would be drawn under this quote, which may be of
     // its new day: they go, and the screens ask for the day whole as for none held.
     if (futures ? futuresMinutesOutlived() : minutesOutlived()) {
         base::log::system("--所持分钟线或属前一交易日, 不与新报价同示--");
-        if (futures)
-            securityminvallist.reset();
-        else
-            stk_minute.reset();
+        dropDaySeries(futures);
     }
+}
+
+void DataEngine::dropDaySeries(bool futures)
+{
+    if (futures) {
+        securityminvallist.reset();
+        return;
+    }
+    stk_minute.reset();
+    forgetLevel2Minutes();
+}
+
+void DataEngine::brokersDayLeft(bool futures)
+{
+    // Outlived already, the turn is no news: a new connection, a wake or the open told it.
+    const bool told = futures ? futuresMinutesOutlived() : minutesOutlived();
+    (futures ? futuresMinutesDay : minutesDay).disowned();
+    dropDaySeries(futures);
+    if (!told)
+        turnFound(futures);
+}
+
+void DataEngine::turnFound(bool futures)
+{
+    // A contract's quote of the new day would be shown against the previous settlement its static
+    // record holds, of the day before: neither shows until the break asks both.
+    if (futures)
+        securitydynamiclist.reset();
+    m_breaks->brokerDayTurned();
 }

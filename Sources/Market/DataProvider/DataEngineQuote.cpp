@@ -173,12 +173,8 @@ void DataEngine::mergeMinutes(const uint8_t* payload, int length, size_t start)
     const bool sameMinute = count <= 0 || start >= held.mins.size() || r.remaining() < 4
         || fnd::ByteReader(r).i32() == held.mins[start].time;
     if (!sameMinute) {
-        minutesDay.disowned();
         base::log::system("--增量分钟线属另一交易日--");
-        // The quote asked with it is of that day: the held one is not drawn under it, and the
-        // next refresh asks for the day whole.
-        if (minutesDay.quotedSince())
-            stk_minute.reset();
+        brokersDayLeft(false);
         return;
     }
     held.closeprice = head.closeprice;

@@ -366,7 +366,7 @@ void DataEngine::parseSecurityMinTrade(const uint8_t* payload, int length, int t
     base::log::system("--解析证券分时成交增量--");
 }
 
-void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int type)
+void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int type, std::optional<int32_t> askedFrom)
 {
     if (type == 1 && !securityminvallist) {
         base::log::system("--忽略证券增量分钟线--");
@@ -394,17 +394,13 @@ void DataEngine::parseSecurityMinValue(const uint8_t* payload, int length, int t
         auto& held = securityminvallist->minvallist;
         bool anotherDay = false;
         const std::optional<size_t> at = incrementPlace(held, minutes, pos, anotherDay);
-        if (anotherDay) {
-            // Not pieced together with the day held: the next refresh asks for the day whole, and
-            // the quote asked with it, of that other day, is not drawn over the held one.
-            futuresMinutesDay.disowned();
-            base::log::system("--证券增量分钟线属另一交易日--");
-            if (futuresMinutesDay.quotedSince())
-                securityminvallist.reset();
-            return;
-        }
-        if (!at) {
-            base::log::system("--忽略证券增量分钟线: 位置与时间不符--");
+        // The broker answers from where it was asked while it holds that minute: from elsewhere
+        // (fewer minutes than held), or where the times do not follow the day held, it is not
+        // that day's. Minute times repeat from one day to the next: placed by its times alone the
+        // new day would be written over the old.
+        if (anotherDay || !at || (askedFrom && pos != *askedFrom)) {
+            base::log::system("--证券增量分钟线不接所持分钟线: 行情方已非此交易日--");
+            brokersDayLeft(true);
             return;
         }
         size_t i = *at;

@@ -22,15 +22,16 @@ void HeldDay::continued(uint64_t connection, double moment)
     if (!m_loaded || connection != m_connection)
         return;
     m_moment = moment;
-    m_quotedSince = false;
     // The day moved on: the quote held with it is no longer its close.
     m_dayQuote.reset();
 }
 
 bool HeldDay::quoted(uint64_t connection, const std::string& security, QuoteMark mark, bool watched)
 {
-    // A day's volume only grows: less than the last quote's since the day's last answer, on its
-    // connection, is another day's (a quote before that answer may be of the day before it).
+    // A day's volume only grows: less than the last quote's since the day was loaded, on its
+    // connection, is another day's (a quote before the load may be of the day before it). Not
+    // since the last answer: a refresh asks the quote with every increment, which would never
+    // leave a quote before the next one.
     const bool fell = m_quotedSince && m_lastQuote && m_lastQuote->connection == connection
         && m_lastQuote->security == security && mark.volume < m_lastQuote->mark.volume;
     m_lastQuote = Heard { connection, security, mark };

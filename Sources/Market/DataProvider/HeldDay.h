@@ -25,12 +25,9 @@ public:
     void continued(uint64_t connection, double moment);
     // An answer spoke of another day than the one held.
     void disowned() { m_disowned = true; }
-    // A quote of the series' security came on its connection since its last answer: one the
-    // broker may have given of another day.
-    bool quotedSince() const { return m_quotedSince; }
 
     // A quote of `security` came on `connection`. One of the series' security on its connection
-    // whose day's volume fell below the last quote's since the series' last answer says the
+    // whose day's volume fell below the last quote's since the series was loaded says the
     // broker has turned its day (the volume of a day only grows), and so, while `watched` (the
     // day held is complete though its session runs on the device's clock: the broker has not
     // turned its day yet), does one other than the quote the day is held with: the day is
@@ -54,7 +51,7 @@ private:
 
     bool m_loaded { false };
     bool m_disowned { false };
-    bool m_quotedSince { false };
+    bool m_quotedSince { false };  // a quote of the series' security on its connection since the load
     uint64_t m_connection { 0 };
     double m_moment { 0 };
     std::string m_security;

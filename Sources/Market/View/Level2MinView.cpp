@@ -149,11 +149,7 @@ void Level2MinView::clearViewData()
 {
     DataEngine& e = DataEngine::Instance();
     m_figuresAtClose = false;
-    e.minddx_ddx.clear();
-    e.minddx_count = 0;
-    e.mindiffer_value.clear();
-    e.mindiffer_count = 0;
-    e.level2minbuysellvollist.clear();
+    e.forgetLevel2Minutes();
     setNeedsDisplay();
 }
 

@@ -224,6 +224,7 @@ void MinuteDPViewController::viewWillAppear(bool animated)
         }
         e.stk_tmpCode = e.stk_code;
     }
+    showOwnContributionsOnly();
     const int page = e.nMinViewPageNumber >= 0 && e.nMinViewPageNumber < kPageCount ? e.nMinViewPageNumber : 0;
     switchPage(page, false);
     pageControl->setCurrentPage(page);
@@ -472,6 +473,7 @@ void MinuteDPViewController::InfoBarClick(ui::Button* sender, int buttonIndex, i
         return;
     if (buttonIndex == kContributionIndex) {
         minInfoBar->setBtnTitle("盘口", kQuoteIndex);
+        showOwnContributionsOnly();
         askContributions();
         // Chosen again, the list is asked from its first row: it shows from there.
         indexGXV->startAfresh();
@@ -499,6 +501,13 @@ void MinuteDPViewController::askContributions()
     const int market = marketNumber(code);
     if (fitsDPRequest(code) && !SecurityCode::market(code).empty() && market <= 2)
         DataEngine::Instance().requestIndexGX(code.c_str(), kContributionType, 0, kContributionRows);
+}
+
+void MinuteDPViewController::showOwnContributionsOnly()
+{
+    // Another index's rows are never shown under this one's title: none until its own answer.
+    if (!indexGXV->holdsAnswerFor(DataEngine::Instance().stk_code))
+        indexGXV->clearViewData();
 }
 
 bool MinuteDPViewController::contributionsMissing()
@@ -569,9 +578,12 @@ void MinuteDPViewController::pageAction(ui::Button* sender)
         }
         if (isViewShow(baseInfoV))
             baseInfoV->clearViewData();
+        showOwnContributionsOnly();
         e.clearRequestQueue(1);
         e.beginGroupPack();
         SecurityWalk::addIndexBatch(row.code);
+        if (contributionsMissing())
+            askContributions();
         e.endGroupPack();
         saveCurDistance();
     }

@@ -105,6 +105,8 @@ private:
     // index (the screen pushed afresh, its views cleared; another index opened meanwhile): a
     // fresh screen shows what it shows at once, so they are asked as it appears.
     bool contributionsMissing();
+    // The contributions list emptied unless what it holds is the open index's.
+    void showOwnContributionsOnly();
     void showTitle();
     void openScreen(int screen);
 };
