@@ -104,7 +104,7 @@ TEST_F(FuturesLandscapeTest, TurnsItselfByTheStatusBarOrientation)
     }
 }
 
-TEST_F(FuturesLandscapeTest, RefreshSkipsTheCodeCheckAndStopsAtTheDaysEnd)
+TEST_F(FuturesLandscapeTest, RefreshAsksItsOwnContractAndStopsAtTheDaysEnd)
 {
     FutureMinuteHViewController* s = turn();
     ASSERT_NE(s, nullptr);
@@ -120,7 +120,8 @@ TEST_F(FuturesLandscapeTest, RefreshSkipsTheCodeCheckAndStopsAtTheDaysEnd)
         std::vector<std::vector<int>> sent;
     } cases[] = {
         { "minutes held", false, kContract, 7, 7, 100, { { 2940, 2942 } } },
-        { "static record of another code: still incremental", false, "IH2612", 7, 7, 100, { { 2940, 2942 } } },
+        // Minutes of another contract are not this one's: its own asked whole, as on 38.
+        { "static record of another code: its own day whole", false, "IH2612", 7, 7, 100, { whole } },
         { "empty series", false, kContract, 7, 7, 0, { whole } },
         { "complete 241-minute day", false, kContract, 7, 7, 241, {} },
         { "complete 202-minute day", false, kContract, 4, 17, 202, {} },

@@ -43,7 +43,8 @@ TEST_F(IndexScreenTest, RefreshBatchFollowsWhatIsShownAndHeld)
         { "analysis, minutes held", true, true, 100, 1, false, false, false, { { 2203, 2929 } } },
         { "analysis, minutes held, index summary due", true, true, 100, 1, false, true, true,
           { { 2203, 2929, 2207 } } },
-        { "analysis, no minutes", true, false, -1, 1, false, false, false, { { 2939, 2203, 2206, 2929 } } },
+        // None held nor asked: the day under the contributions too, for the chart shown again.
+        { "analysis, no minutes", true, false, -1, 1, false, false, false, { { 2939, 2203, 2206, 2201, 2929 } } },
         // A whole load asks the day under the contributions too: the chart shown again draws it.
         { "analysis, full", true, true, 100, 1, true, false, false, { { 2939, 2203, 2206, 2201, 2929 } } },
     };
@@ -65,6 +66,8 @@ TEST_F(IndexScreenTest, RefreshBatchFollowsWhatIsShownAndHeld)
         engine().list_infoMine = c.infoMine;
         engine().infoMineTime = 1030;
         engine().isRequestIndexInfo = c.indexSummaryDue;
+        // Requests of earlier cases never answered: a fresh stand-in socket forgets them.
+        engine().setNetSocketCalls(StubNet::calls());
         StubNet::reset();
         s->processRefresh(c.full);
         EXPECT_EQ(sentBuffers(), c.buffers);

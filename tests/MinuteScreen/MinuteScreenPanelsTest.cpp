@@ -184,6 +184,8 @@ TEST_F(MinutePanelsTest, Level2ModeItsPagesFlagsAndRequests)
         EXPECT_TRUE(s->sDict[key]) << key;
     for (const char* key : { "l2BuySellCV", "ddkzV", "l2CV" })
         EXPECT_FALSE(s->sDict[key]) << key;
+    // The day asked whole before, never answered here, is forgotten: a day on its way is waited for.
+    engine().setNetSocketCalls(StubNet::calls());
     StubNet::reset();
     s->processRefresh(false);
     EXPECT_EQ(sentBuffers(), (Buffers { { 2939, 2203, 2204, 2941, 2201 } }));

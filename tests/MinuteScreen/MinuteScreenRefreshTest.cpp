@@ -210,6 +210,7 @@ TEST_F(MinuteRefreshTest, ACompleteDayIsLoadedAfreshOnceTheBrokerMayHaveLeftIt)
             EXPECT_EQ(int(engine().stk_minute->mins.size()), 241) << "the held day is not pieced together with another";
         }
         EXPECT_EQ(engine().heldDayComplete(), c.complete);
+        engine().setNetSocketCalls(StubNet::calls());  // earlier cases' requests, never answered
         StubNet::reset();
         s->processRefresh(false);
         EXPECT_EQ(batches(), c.sent);

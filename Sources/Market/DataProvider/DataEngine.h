@@ -295,6 +295,8 @@ public:
     bool heldDayComplete() const;
     bool dayTurnAwaited() const;
     bool futuresMinutesOutlived() const;
+    // The minutes held (futures: the chart's) were loaded for the held static record's security.
+    bool minutesOfHeldSecurity(bool futures) const;
     bool futuresHeldDayComplete() const;
     bool futuresDayTurnAwaited() const;
     // The futures chart's day asked for whole and its answer still to come (within a request's

@@ -60,6 +60,11 @@ bool DataEngine::minutesOutlived() const
         && minutesDay.outlived(connectionCuts, fnd::Dates::now(), sessionOf(securitystaticlist.get(), false).opensAt());
 }
 
+bool DataEngine::minutesOfHeldSecurity(bool futures) const
+{
+    return (futures ? futuresMinutesDay : minutesDay).of(heldSecurity());
+}
+
 bool DataEngine::heldDayComplete() const
 {
     const SecurityStatic* record = securitystaticlist.get();

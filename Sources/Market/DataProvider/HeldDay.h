@@ -35,6 +35,8 @@ public:
     // came with them.
     bool quoted(uint64_t connection, const std::string& security, QuoteMark mark, bool watched);
 
+    // Whether the series loaded (if any) is of `security`.
+    bool of(const std::string& security) const { return !m_loaded || m_security == security; }
     // Whether the series loaded is of a day the broker may have left, on `connection` at `now`,
     // for a session opening at the minute of the day `opensAt`; never before one was loaded.
     bool outlived(uint64_t connection, double now, int opensAt) const;

@@ -3,6 +3,7 @@
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/MarketOutbox.h"
 #include "Market/DataProvider/SecurityMinVal.h"
+#include "Market/DataProvider/SecurityStatic.h"
 #include "Util/SecurityCode.h"
 
 void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfoMine)
@@ -19,8 +20,23 @@ void requestDayMinutes(DataEngine& e, const char* code, bool full, bool withInfo
 bool holdsBrokersDay(const DataEngine& e, DaySeries series)
 {
     if (series == DaySeries::Futures)
-        return e.securityminvallist && !e.securityminvallist->minvallist.empty() && !e.futuresMinutesOutlived();
-    return e.hasMinuteData() && !e.minutesOutlived();
+        return e.securityminvallist && !e.securityminvallist->minvallist.empty() && !e.futuresMinutesOutlived()
+            && e.minutesOfHeldSecurity(true);
+    return e.hasMinuteData() && !e.minutesOutlived() && e.minutesOfHeldSecurity(false);
+}
+
+DayAsk dayAsk(DataEngine& e, DaySeries series, const std::string& code, bool full, bool closeAwaited)
+{
+    const SecurityStatic* record = e.securitystaticlist.get();
+    const bool held = series == DaySeries::Futures ? e.securityminvallist && !e.securityminvallist->minvallist.empty()
+                                                   : e.hasMinuteData();
+    if (full || (series == DaySeries::Futures && (!record || record->code != code)))
+        return DayAsk::Afresh;
+    if (held && !holdsBrokersDay(e, series))
+        return DayAsk::Afresh;
+    if (held)
+        return !closeAwaited && completeDayTickHandled(e, series, code) ? DayAsk::Nothing : DayAsk::Since;
+    return dayOnItsWayTickHandled(e, series) ? DayAsk::Nothing : DayAsk::Day;
 }
 
 bool completeDayTickHandled(DataEngine& e, DaySeries series, const std::string& code)

@@ -55,16 +55,7 @@ bool FutureMinuteHViewController::holdsMinutes() const
 
 void FutureMinuteHViewController::processRefresh(bool full)
 {
-    DataEngine& e = DataEngine::Instance();
-    // Minutes of a day the broker may have left are loaded afresh.
-    const bool whole = full || e.futuresMinutesOutlived();
-    if (!whole && completeDayTickHandled(e, DaySeries::Futures, e.productCode))
-        return;
-    if (!full && dayOnItsWayTickHandled(e, DaySeries::Futures))
-        return;
-    if (whole)
-        noteWholeAsk();
-    FuturesMinuteViewController::sendMinuteBatch(whole);
+    FuturesMinuteViewController::refreshDay(*this, full);
 }
 
 void FutureMinuteHViewController::setPriceInfo()

@@ -397,17 +397,18 @@ void FuturesMinuteViewController::loadF10Page()
 
 void FuturesMinuteViewController::processRefresh(bool full)
 {
+    refreshDay(*this, full);
+}
+
+void FuturesMinuteViewController::refreshDay(ViewBaseController& screen, bool full)
+{
     DataEngine& e = DataEngine::Instance();
-    const SecurityStatic* record = e.securitystaticlist.get();
-    // Minutes of a day the broker may have left are loaded afresh.
-    const bool whole = full || !record || record->code != e.productCode || e.futuresMinutesOutlived();
-    if (!whole && completeDayTickHandled(e, DaySeries::Futures, e.productCode))
+    const DayAsk ask = dayAsk(e, DaySeries::Futures, e.productCode, full);
+    if (ask == DayAsk::Nothing)
         return;
-    if (!full && dayOnItsWayTickHandled(e, DaySeries::Futures))
-        return;
-    if (whole && fitsRequest(e.productCode))
-        noteWholeAsk();
-    sendMinuteBatch(whole);
+    if (ask == DayAsk::Afresh && fitsRequest(e.productCode))
+        screen.noteWholeAsk();
+    sendMinuteBatch(ask != DayAsk::Since);
 }
 
 void FuturesMinuteViewController::sendMinuteBatch(bool whole)

@@ -62,6 +62,9 @@ public:
     // minutes after the held ones, or (whole, or none held) its static data, quote and every
     // minute; the index quotes when they are due. Nothing for a code a request cannot carry.
     static void sendMinuteBatch(bool whole);
+    // The refresh of both futures intraday screens (`screen`), by the intraday screens' one rule
+    // (dayAsk).
+    static void refreshDay(ViewBaseController& screen, bool full);
 
     void didSelectItem(ui::TabBar& bar, ui::TabBarItem& item) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;

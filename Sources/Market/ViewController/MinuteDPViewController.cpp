@@ -334,18 +334,16 @@ void MinuteDPViewController::processRefresh(bool full)
 {
     DataEngine& e = DataEngine::Instance();
     const SecurityStatic* record = e.securitystaticlist.get();
-    // Minutes of a day the broker may have left are loaded afresh; a complete day still the
-    // broker's asks for nothing more, not even the quote, but while the device's clock says its
-    // session runs (the quote then tells when the broker turns its day).
-    full = full || e.minutesOutlived();
     const std::string code = e.stk_code;
-    if (!full && completeDayTickHandled(e, DaySeries::Minutes, code)) {
-        // Nothing more of a complete day, but contributions on view the list holds none of (their
+    const DayAsk ask = dayAsk(e, DaySeries::Minutes, code, full);
+    if (ask == DayAsk::Nothing) {
+        // Nothing more of the day, but contributions on view the list holds none of (their
         // answer lost) would stay empty until the next full load.
         if (contributionsMissing())
             askContributions();
         return;
     }
+    full = ask == DayAsk::Afresh;
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
     const bool contribution = isViewShow(indexGXV);
@@ -384,8 +382,7 @@ void MinuteDPViewController::responseUpdate(void* timer)
     if (!isviewupdate)
         return;
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        if (!dayOnItsWayTickHandled(e))
-            processRefresh(false);
+        processRefresh(false);
         return;
     }
     if (!isRefreshDue(timer, e.updatetimer3, e.t3))

@@ -80,10 +80,12 @@ void MinuteHorizontalViewController::processRefresh(bool full)
     if (!fitsLandscapeRequest(code))
         return;
     const char* c = code.c_str();
-    // Minutes of a day the broker may have left are loaded afresh.
-    full = full || e.minutesOutlived();
+    const DayAsk ask = dayAsk(e, DaySeries::Minutes, code, full);
+    if (ask == DayAsk::Nothing)
+        return;
+    full = ask == DayAsk::Afresh;
     // With no minutes held the tick asks for the day whole (a cut lost them), as a break would.
-    if (full || !e.hasMinuteData())
+    if (ask != DayAsk::Since)
         noteWholeAsk();
     e.beginGroupPack();
     if (full || !e.stk_minute)
@@ -99,13 +101,8 @@ void MinuteHorizontalViewController::responseUpdate(void* timer)
     DataEngine& e = DataEngine::Instance();
     if (!isRefreshDue(timer, e.updatetimer2, e.t2))
         return;
-    // Nothing more comes once the day's minutes are all held, while that day is the broker's,
-    // but the quote while the device's clock says its session runs. Minutes missing are asked
-    // for too, unless the day asked for whole is on its way: a whole load lost with its
-    // connection (a cut, the broker away) leaves none held, and the screen would wait for good.
-    if (!e.securitystaticlist || dayOnItsWayTickHandled(e) || completeDayTickHandled(e, DaySeries::Minutes, e.stk_code))
-        return;
-    processRefresh(false);
+    if (e.securitystaticlist)
+        processRefresh(false);
 }
 
 void MinuteHorizontalViewController::responseMinute(int32_t)

@@ -51,23 +51,23 @@ void MinuteViewController::processRefresh(bool full)
         return;
     const char* c = code.c_str();
     const SecurityStatic* record = e.securitystaticlist.get();
-    // Minutes of a day the broker may have left are loaded afresh, with everything shown of it;
-    // a page that shows none asks for them alone, once (or, none held nor asked, as a later quote
-    // left it), so that the day's close is told again.
-    const bool outlived = e.minutesOutlived();
-    full = full || (outlived && (chart || capital));
-
     // A complete day: only the panels' own single requests, and the quote while the broker has
     // not turned its day. The capital-flow page goes on until what it shows is the close: its
     // series and figures may have been left behind the minutes (a pane switched, the page
     // covered, a connection down across the close).
-    if (!full && (!capital || l2C->l2minuteView->showsClosedDay()) && completeDayTickHandled(e, DaySeries::Minutes, code)) {
+    const DayAsk ask = dayAsk(e, DaySeries::Minutes, code, full, capital && !l2C->l2minuteView->showsClosedDay());
+    if (ask == DayAsk::Nothing) {
         if (book && !e.buyselldata)
             e.requestBuySell(c);
         if (ticks)
             e.requestSecurityMinTrade(c, -1, kRefreshTicksAsked);
         return;
     }
+    // Minutes of a day the broker may have left (or of another security) are loaded afresh, with
+    // everything shown of it; a page that shows none asks for them alone, once (or, none held nor
+    // asked, as a later quote left it), so that the day's close is told again.
+    const bool outlived = e.hasMinuteData() && !holdsBrokersDay(e, DaySeries::Minutes);
+    full = full || (outlived && (chart || capital));
 
     // The chart's minutes asked for whole, none being held, is a whole load too.
     if (full || (chart && !e.hasMinuteData()))
@@ -125,8 +125,7 @@ void MinuteViewController::responseUpdate(void* timer)
 {
     DataEngine& e = DataEngine::Instance();
     if (curPage == 0 && isRefreshDue(timer, e.updatetimer2, e.t2)) {
-        if (!dayOnItsWayTickHandled(e))
-            processRefresh(false);
+        processRefresh(false);
         return;
     }
     if (klineVC && isRefreshDue(timer, e.updatetimer3, e.t3) && (isMinutePeriod(klineVC->getKlineCycle()) || curPage == 1))
