@@ -892,7 +892,7 @@ bool paneOn(testing_support::HeadlessLookup& run, Level2MinView& chart, int pane
 }
 
 // What of the day before a screen may draw: a minute series (the chart's, the pane's) longer than
-// the new day's, and the contract's previous settlement of the day before.
+// the new day's, the stock's order book and the contract's previous settlement of the day before.
 struct DayBefore {
     int minutes;
     int32_t settlement;
@@ -959,6 +959,8 @@ TEST_P(TurnOnTheConnection, NoBarOfTheDayBeforeUnderTheNewQuote)
             dayBefore = std::to_string(minutes) + " minutes";
         if (o.capital && o.capital->heldMinutes(screen.pane) > expected.minutes)
             dayBefore = std::to_string(o.capital->heldMinutes(screen.pane)) + " minutes of the pane's series";
+        if (c.page == Page::Chart && !before.book.empty() && before.book != expected.book && shown(c, o).book == before.book)
+            dayBefore = "the order book of the day before";
         if (contract && engine().securitystaticlist && old.settlement != expectedSettlement
             && engine().securitystaticlist->reference() == old.settlement && engine().securitydynamiclist)
             dayBefore = "the settlement of the day before";

@@ -3,6 +3,7 @@
 #include "Core/Log.h"
 #include "Core/RunLoop.h"
 #include "Foundation/Dates.h"
+#include "Market/DataProvider/BuySellData.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/MarketBreaks.h"
 #include "Market/DataProvider/SecurityMinVal.h"
@@ -154,8 +155,11 @@ void DataEngine::brokersDayLeft(bool futures)
 void DataEngine::turnFound(bool futures)
 {
     // A contract's quote of the new day would be shown against the previous settlement its static
-    // record holds, of the day before: neither shows until the break asks both.
+    // record holds, of the day before: neither shows until the break asks both. A stock's order
+    // book of the day before does not stand under the new day's quote.
     if (futures)
         securitydynamiclist.reset();
+    else
+        buyselldata.reset();
     m_breaks->brokerDayTurned();
 }
