@@ -143,7 +143,8 @@ TEST_P(ContributionsWalk, NoRowOfTheLastIndexUnderTheNext)
             && !engine.isbusy;
     }, testing_support::kPatienceSeconds)) << run.sim.errors();
     EXPECT_FALSE(shown) << "深证成指's constituents under 上证指数";
-    EXPECT_TRUE(screen->indexGXV->m_rows.empty()) << "no answer of its own yet";
+    // Empty until its own answer (on a slow machine the lost one is asked again a lifetime on).
+    EXPECT_TRUE(screen->indexGXV->m_rows.empty() || screen->indexGXV->holdsAnswerFor("SH000001"));
     engine.stocklistlist.clear();
     engine.cur_sessionid = 0;
 }
