@@ -523,6 +523,9 @@ public:
     // bar has begun; more after an answer that did not reach it.
     int margKLineNum { 0 };
     int margKLineRefreshNum { 2 };
+    // A chart's worth of the newest bars asked to bring the chart up to now (requestKlineToNow):
+    // its bars tell how long the chart was away, not how fast bars come.
+    bool klineCatchUpOut { false };
     int stockERType { 2 };  // 0 forward, 1 backward, 2 none
     int stk_type { 0 };     // security type of the open security, set by the screens
     // The open security (stock or index), and the list it was opened from (SourceListType).
