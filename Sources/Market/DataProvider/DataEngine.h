@@ -1062,13 +1062,15 @@ public:
 private:
     const StockList* heldSectorRow(int id);
     SectorOverviewAsk m_sectorOverview;
-    // A list page asked (the overview lists', the members') and not answered yet: the same page
-    // asked again on the same stand by another screen answering the same break is not sent twice.
+    // The list page asked last (the overview lists', the members'): the same page asked again on
+    // the same stand by a screen answering a break is not sent twice, whether it is still out or
+    // already answered there (a tick's on the new connection, another screen's for the break).
     struct ListAskOut {
         std::array<uint8_t, 10> page {};
         uint64_t block { 0 };
         AskStand stand;
         double at { 0 };
+        bool answered { false };
     };
     std::optional<ListAskOut> m_listAskOut[2];
     bool listAskOut(const ListAskOut& ask) const;
