@@ -229,6 +229,9 @@ public:
         return testing::AssertionSuccess();
     }
 
+    // The serving qel-sim's clock a minute on.
+    bool stepMinute(HeadlessLookup& run) { return m_next ? m_next->stepMinute() : run.sim.stepMinute(); }
+
     // What the serving qel-sim said, for a failure's message.
     std::string errors(const HeadlessLookup& run) const { return m_next ? m_next->errors() : run.sim.errors(); }
 
