@@ -785,7 +785,17 @@ std::string askedTwice(const testing_support::KeptSends& sends)
     return twice;
 }
 
-class AskedOnce : public testing::TestWithParam<std::tuple<Screen, BreakCase>> {};
+// Whether the subscriber's session is held across the break (the demo subscriber remembered, as
+// after a login with 记住用户名与密码 on): a new connection then starts with the silent login.
+enum class Session { None, Held };
+
+class AskedOnce : public testing::TestWithParam<std::tuple<Screen, BreakCase, Session>> {};
+
+std::string askedOnceName(const testing::TestParamInfo<std::tuple<Screen, BreakCase, Session>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name
+        + (std::get<2>(info.param) == Session::Held ? "_SessionHeld" : "");
+}
 
 } // namespace
 
@@ -794,12 +804,20 @@ class AskedOnce : public testing::TestWithParam<std::tuple<Screen, BreakCase>> {
 // ask it once between them.
 TEST_P(AskedOnce, EachThingIsAskedOnceOnTheNewConnection)
 {
-    const auto& [s, b] = GetParam();
+    const auto& [s, b, session] = GetParam();
+    const bool held = session == Session::Held;
     const double pinned = fnd::Dates::now();
     if (b.before.back() == "241")
         fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
-    HeadlessLookup run(QEL_SIM_PATH, s.code, b.before);
+    HeadlessLookup run(QEL_SIM_PATH, s.code, held ? withSession(b.before) : b.before);
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    if (held)
+        engine().cur_sessionid = 77;
     ASSERT_TRUE(openedForCounting(run, s)) << run.sim.errors();
+    if (held) {
+        std::snprintf(engine().reg_username, sizeof engine().reg_username, "%s", "vip");
+        std::snprintf(engine().reg_userpws, sizeof engine().reg_userpws, "%s", "vip888");
+    }
     const uint64_t told = engine().breaks().breaksTold();
 
     testing_support::MarketBreak broker;
@@ -824,6 +842,9 @@ TEST_P(AskedOnce, EachThingIsAskedOnceOnTheNewConnection)
     EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "one break";
     EXPECT_EQ(askedTwice(sends), "") << "asked: " << asked(sends);
     EXPECT_FALSE(s.shown().empty());
+    engine().reg_username[0] = '\0';
+    engine().reg_userpws[0] = '\0';
+    engine().cur_sessionid = 0;
     fnd::Dates::pin(pinned);
 }
 
@@ -831,5 +852,6 @@ INSTANTIATE_TEST_SUITE_P(Table, AskedOnce,
                          testing::Combine(testing::Values(kSectorListTicked, kSectorListAlone, kIndexContributions,
                                                           kStockChart, kContractMinutes, kOrderQueue),
                                           testing::Values(kRestartSameDay, kRestart, kOutageSameDay, kSleep,
-                                                          testing_support::kDayTurn)),
-                         caseName);
+                                                          testing_support::kDayTurn),
+                                          testing::Values(Session::None, Session::Held)),
+                         askedOnceName);
