@@ -147,22 +147,29 @@ const HeldChart kFiveMinutes { "FiveMinutesTurned", kCycleMin5, 400, true,
                                [](HeadlessLookup& run) { return turnToChart(run, 1, kCycleMin5); }, holdBackArrow };
 const HeldChart kDays { "DaysTurned", kCycleDay, 350, true, [](HeadlessLookup& run) { return turnToChart(run, -1, kCycleDay); },
                         holdBackArrow };
+// Screen 14 upright, its first load on day bars, then the period of that title.
+bool openUpright(HeadlessLookup& run, const std::string& period, int cycle)
+{
+    QelViewControllerMgr::Instance().switchCurView(screens::kKline, 0);
+    run.host.finishAnimations();
+    auto* screen = dynamic_cast<KlineViewController*>(run.host.topViewController());
+    // Its first load comes with the chart's tick.
+    if (!screen || !until(run, quiet))
+        return false;
+    tickChart();
+    if (!loaded(run, kCycleDay))
+        return false;
+    for (ui::View* v : screen->topScrollBar->getScrollBarObject()->subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->title() == period) {
+            screen->scrollToolBarItemClick(b, 0);
+            return loaded(run, cycle);
+        }
+    return false;
+}
+
 // Screen 14 upright, on 5-minute bars, zoomed out once.
 const HeldChart kPortrait { "FiveMinutesUprightZoomedOut", kCycleMin5, 101, false,
-                            [](HeadlessLookup& run) {
-                                QelViewControllerMgr::Instance().switchCurView(screens::kKline, 0);
-                                run.host.finishAnimations();
-                                auto* screen = dynamic_cast<KlineViewController*>(run.host.topViewController());
-                                // Its first load comes with the chart's tick.
-                                if (!screen || !until(run, quiet))
-                                    return false;
-                                tickChart();
-                                if (!loaded(run, kCycleDay))
-                                    return false;
-                                screen->scrollToolBarItemClick(tagged(*screen->topScrollBar->getScrollBarObject(), 1), 0);
-                                return loaded(run, kCycleMin5);
-                            },
-                            pinchOut };
+                            [](HeadlessLookup& run) { return openUpright(run, "5分钟", kCycleMin5); }, pinchOut };
 // A contract's landscape chart from the futures screen's K-line page, on 5-minute bars.
 const HeldChart kContract { "ContractFiveMinutesTurned", kCycleMin5, 300, true,
                             [](HeadlessLookup& run) {
@@ -363,27 +370,6 @@ INSTANTIATE_TEST_SUITE_P(ContractBreaks, ChartBreaks,
                                           testing::Values(kSameMoment, kRestart, kSleep, kCut)),
                          caseName);
 
-// The portrait chart (14) on 1-minute bars.
-bool openOneMinute(HeadlessLookup& run)
-{
-    QelViewControllerMgr::Instance().switchCurView(screens::kKline, 0);
-    run.host.finishAnimations();
-    auto* screen = dynamic_cast<KlineViewController*>(run.host.topViewController());
-    if (!screen || !until(run, quiet))
-        return false;
-    tickChart();
-    if (!loaded(run, kCycleDay))
-        return false;
-    ui::Button* item = nullptr;
-    for (ui::View* v : screen->topScrollBar->getScrollBarObject()->subviews())
-        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->title() == "1分钟")
-            item = b;
-    if (!item)
-        return false;
-    screen->scrollToolBarItemClick(item, 0);
-    return loaded(run, kCycleMin1);
-}
-
 // The K-line refreshes (date 0) sent, by the bars each asks.
 std::vector<int> refreshesAsked(const testing_support::KeptSends& sends)
 {
@@ -415,25 +401,13 @@ TEST_P(RefreshAfterABreak, TheMinuteAfterAsksWhatIsNewSince)
     ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
     testing_support::holdRefreshTimers();
     ASSERT_TRUE(until(run, quiet));
-    ASSERT_TRUE(openOneMinute(run)) << engine().stk_kline.size() << " bars of " << engine().kline_type;
+    ASSERT_TRUE(openUpright(run, "1分钟", kCycleMin1)) << engine().stk_kline.size() << " bars of " << engine().kline_type;
     const uint64_t told = engine().breaks().breaksTold();
 
     testing_support::MarketBreak broker;
     ASSERT_TRUE(broker.take(run, b, tickChart));
-    ASSERT_TRUE(until(run, [&] {
-        if (!quiet())
-            return false;
-        if (engine().breaks().breaksTold() > told)
-            return true;
-        if (b.kind != Break::Sleep)
-            tickChart();
-        return false;
-    })) << broker.errors(run);
-    const double from = base::RunLoop::main().now();
-    ASSERT_TRUE(until(run, [&] {
-        return base::RunLoop::main().now() >= from + testing_support::kAMomentSeconds && quiet()
-            && !engine().breaks().breakDue();
-    }, engine_limits::kRequestLifetime + kPatienceSeconds));
+    ASSERT_TRUE(testing_support::breakAnswered(run, told, b.kind != Break::Sleep ? std::function<void()>(tickChart) : nullptr))
+        << broker.errors(run);
     ASSERT_FALSE(engine().stk_kline.empty());
     const int32_t newest = engine().stk_kline.back().date;
 

@@ -825,20 +825,8 @@ TEST_P(AskedOnce, EachThingIsAskedOnceOnTheNewConnection)
     testing_support::KeptSends sends(engine());
     // The screen's tick until the broker is heard again and the break told; then no more, until
     // everything asked is in.
-    ASSERT_TRUE(until(run, [&] {
-        if (!quiet())
-            return false;
-        if (engine().breaks().breaksTold() > told)
-            return true;
-        if (b.kind != Break::Sleep)
-            s.tick();
-        return false;
-    })) << asked(sends) << "\n" << broker.errors(run);
-    const double from = base::RunLoop::main().now();
-    ASSERT_TRUE(until(run, [&] {
-        return base::RunLoop::main().now() >= from + testing_support::kAMomentSeconds && quiet()
-            && !engine().breaks().breakDue();
-    }, engine_limits::kRequestLifetime + testing_support::kPatienceSeconds));
+    ASSERT_TRUE(testing_support::breakAnswered(run, told, b.kind != Break::Sleep ? s.tick : nullptr))
+        << asked(sends) << "\n" << broker.errors(run);
     EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "one break";
     EXPECT_EQ(askedTwice(sends), "") << "asked: " << asked(sends);
     EXPECT_FALSE(s.shown().empty());
