@@ -136,7 +136,7 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
         // from, both asking the overview), or a tick that asked it on the new connection and the
         // break, ask the page once; a user's own ask always goes.
         if (m_breaks->answeringBreak() && out && out->page == ask.page && listAskOut(*out)) {
-            base::log::system("--同一列表页已在途, 不重复请求--");
+            base::log::system("--同一列表页已在此连接请求, 不重复请求--");
             return;
         }
         out = ask;
