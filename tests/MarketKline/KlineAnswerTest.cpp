@@ -367,6 +367,30 @@ std::vector<int> fiveMinuteBars(int from, int count, int day = 11)
     return dates;
 }
 
+// A chart brought up to now after a break (a chart's worth of the newest bars merged with what it
+// held): its bars tell how long the chart was away, not how fast bars come, so the next refresh
+// asks the bar in progress and the one before, not twice the bars the catch-up brought.
+TEST_F(Kline, RefreshAfterACatchUpAsksWhatIsNewSince)
+{
+    holdStatic("SH600103");
+    engine.requestKline("SH600103", kCycleMin5, 0, 100);
+    deliver(answerOf(fiveMinuteBars(5, 10)));  // 09:35 to 10:20
+    ASSERT_EQ(engine.stk_kline.size(), 10u);
+
+    engine.requestKlineToNow("SH600103", kCycleMin5);
+    EXPECT_EQ(askedCount(), 100);
+    EXPECT_EQ(askedDate(), 0);
+    deliver(answerOf(fiveMinuteBars(5, 48)));  // the day up to its close
+    ASSERT_EQ(engine.stk_kline.size(), 48u);
+    EXPECT_EQ(engine.klineRefreshCount(), 2) << "the bar in progress and the one before";
+
+    engine.requestMargKline(1, engine.klineRefreshCount());
+    EXPECT_EQ(askedCount(), 2);
+    deliver(answerOf(fiveMinuteBars(235, 2)));  // 14:55, 15:00
+    EXPECT_EQ(engine.stk_kline.size(), 48u);
+    EXPECT_EQ(engine.klineRefreshCount(), 2);
+}
+
 // The refresh asks for the bar in progress and the one before it (five 1-minute bars). An answer
 // that does not reach back to the newest held bar is put aside and a full chart's worth asked for
 // at once; the bars it then brings from the newest held on set the next refresh's count. An answer

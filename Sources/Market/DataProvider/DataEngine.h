@@ -523,6 +523,9 @@ public:
     // bar has begun; more after an answer that did not reach it.
     int margKLineNum { 0 };
     int margKLineRefreshNum { 2 };
+    // A chart's worth of the newest bars asked to bring the chart up to now (requestKlineToNow):
+    // its bars tell how long the chart was away, not how fast bars come.
+    bool klineCatchUpOut { false };
     int stockERType { 2 };  // 0 forward, 1 backward, 2 none
     int stk_type { 0 };     // security type of the open security, set by the screens
     // The open security (stock or index), and the list it was opened from (SourceListType).
@@ -1059,13 +1062,15 @@ public:
 private:
     const StockList* heldSectorRow(int id);
     SectorOverviewAsk m_sectorOverview;
-    // A list page asked (the overview lists', the members') and not answered yet: the same page
-    // asked again on the same stand by another screen answering the same break is not sent twice.
+    // The list page asked last (the overview lists', the members'): the same page asked again on
+    // the same stand by a screen answering a break is not sent twice, whether it is still out or
+    // already answered there (a tick's on the new connection, another screen's for the break).
     struct ListAskOut {
         std::array<uint8_t, 10> page {};
         uint64_t block { 0 };
         AskStand stand;
         double at { 0 };
+        bool answered { false };
     };
     std::optional<ListAskOut> m_listAskOut[2];
     bool listAskOut(const ListAskOut& ask) const;

@@ -335,8 +335,10 @@ void MinuteDPViewController::processRefresh(bool full)
     const SecurityStatic* record = e.securitystaticlist.get();
     // Minutes of a day the broker may have left are loaded afresh; a complete day still the
     // broker's asks for nothing more, not even the quote, but while the device's clock says its
-    // session runs (the quote then tells when the broker turns its day).
-    full = full || e.minutesOutlived();
+    // session runs (the quote then tells when the broker turns its day). Minutes none held nor
+    // asked (a quote of a new connection dropped them) are the day asked whole, with all it shows,
+    // as a fresh screen asks: a break told for where they are asked is answered by them.
+    full = full || e.minutesOutlived() || (!e.stk_minute && !e.dayAsked());
     const std::string code = e.stk_code;
     if (!full && completeDayTickHandled(e, DaySeries::Minutes, code)) {
         // Nothing more of a complete day, but contributions on view the list holds none of (their
