@@ -36,7 +36,8 @@ protected:
         sim::addContentAnswers(service, market, clock);
         sim::addAccountAnswers(service, subscribers, [this] { return market.tradingDay(); });
         sim::addFundAnswers(service, market);
-        sim::addPoolAnswers(service, market, [this](uint64_t id) { return subscribers.rights(id); });
+        sim::addPoolAnswers(service, market, [this](uint64_t id) { return subscribers.rights(id); },
+                            [this] { return clock->clockMinute(); });
         engine->showPoolAlert = [this](const std::string&, const std::string& message) { alerts.push_back(message); };
         ASSERT_TRUE(server.listen(0));
         client = connectClient();
