@@ -11,7 +11,6 @@
 #include "Simulator/SimLog.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace sim {
@@ -532,13 +531,9 @@ std::vector<Constituent> constituents(const MarketData& market, std::string_view
     std::vector<Constituent> out;
     if (composite < 0)
         return out;
-    for (const Contribution& c : market.contributions(size_t(composite), open)) {
-        const Security& s = market.security(c.index);
-        const int64_t last = market.minutes(c.index)[size_t(std::clamp(open, 1, MarketData::kMinutes) - 1)].price;
-        // The change rounded to the hundredth of a percent, as the quote shows it.
-        const double change = s.prevClose > 0 ? double(last - s.prevClose) * 10000 / s.prevClose : 0;
-        out.push_back({ c.index, c.points, clamp16(std::lround(change)) });
-    }
+    // The change rounded to the hundredth of a percent, as the quote shows it.
+    for (const Contribution& c : market.contributions(size_t(composite), open))
+        out.push_back({ c.index, c.points, c.change });
     return out;
 }
 

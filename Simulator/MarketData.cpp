@@ -370,8 +370,10 @@ std::vector<Contribution> MarketData::contributions(size_t index, int minutesOpe
     for (const Member& m : composite->members) {
         const auto& minutes = m_series[m.index].minutes;
         const int32_t price = minutes[size_t(std::clamp(minutesOpen, 1, int(minutes.size())) - 1)].price;
-        const double move = adjusted(m, m_tradingDay, price) - adjusted(m, yesterday, m_securities[m.index].prevClose);
-        out.push_back({ m.index, int32_t(std::lround(m.shares * move)) });
+        const double before = adjusted(m, yesterday, m_securities[m.index].prevClose);
+        const double move = adjusted(m, m_tradingDay, price) - before;
+        const long change = before > 0 ? std::lround(move * 10000 / before) : 0;
+        out.push_back({ m.index, int32_t(std::lround(m.shares * move)), int16_t(std::clamp<long>(change, -32767, 32767)) });
     }
     return out;
 }

@@ -136,6 +136,7 @@ struct Quote {
 struct Contribution {
     size_t index;
     int32_t points;
+    int16_t change; // the stock's, in ten-thousandths, as the index counts it (across a bonus issue too)
     bool operator==(const Contribution&) const = default;
 };
 
@@ -192,7 +193,8 @@ public:
     // The two composite indices (上证指数 of the Shanghai A shares, 深证成指 of the Shenzhen ones)
     // are computed from their constituents at every minute and on every day, as an exchange
     // computes them: a fixed number of each stock's shares, weighted by float value at the anchor
-    // day with no stock above a tenth of the whole. Whether index is one of them.
+    // day with no stock above a tenth of the whole (the weights drift with the prices away from
+    // it). Whether index is one of them.
     bool composed(size_t index) const { return compositeOf(index) != nullptr; }
     // Each constituent's contribution to a composed index's move after `minutesOpen` of today's
     // minutes, in the order of securities(); rounded apart, they add up to the move to within a
