@@ -407,19 +407,23 @@ const std::vector<DayBar>& MarketData::finishedDays(size_t index) const
     std::vector<DayBar>& held = m_finished->days[index];
     if (held.empty()) {
         held.reserve(m_series[index].days.size());
-        for (const DayBar& day : m_series[index].days) {
-            DayBar bar = day;
-            bar.high = bar.low = day.open;
-            bar.amount = 0;
-            for (const MinuteBar& m : dayMinutes(index, day)) {
-                bar.amount += m.amount;
-                bar.high = std::max(bar.high, m.price);
-                bar.low = std::min(bar.low, m.price);
-            }
-            held.push_back(bar);
-        }
+        for (const DayBar& day : m_series[index].days)
+            held.push_back(finished(index, day));
     }
     return held;
+}
+
+DayBar MarketData::finished(size_t index, const DayBar& day) const
+{
+    DayBar bar = day;
+    bar.high = bar.low = day.open;
+    bar.amount = 0;
+    for (const MinuteBar& m : dayMinutes(index, day)) {
+        bar.amount += m.amount;
+        bar.high = std::max(bar.high, m.price);
+        bar.low = std::min(bar.low, m.price);
+    }
+    return bar;
 }
 
 int MarketData::indexOf(std::string_view code) const

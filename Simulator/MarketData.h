@@ -176,6 +176,8 @@ public:
     // days() as served: each day's amount, high and low those of its minutes. Worked out on the
     // first asking (a few milliseconds a security) and kept, so that the start stays quick.
     const std::vector<DayBar>& finishedDays(size_t index) const;
+    // One day of days() as finishedDays() serves it.
+    DayBar finished(size_t index, const DayBar& day) const;
     // Oldest first; a few stocks have one or two bonus issues in their history, whose bars show
     // the prices as they were traded.
     const std::vector<ExRight>& exRights(size_t index) const { return m_series[index].exRights; }

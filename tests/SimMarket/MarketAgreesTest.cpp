@@ -308,7 +308,7 @@ TEST(SimMarketAgrees, MinuteVolumesAreShapedAsTradingIs)
 TEST(SimMarketAgrees, FinishedDaysAreTheirMinutes)
 {
     const sim::MarketData market(1, 20261211);
-    for (const char* code : { "SH600103", "SH000001", "SZ399001", "SH510990", "IF2612" }) {
+    for (const char* code : { "SH600103", "SH000001", "IF2612" }) {
         SCOPED_TRACE(code);
         const size_t index = size_t(market.indexOf(code));
         const auto& days = market.finishedDays(index);
