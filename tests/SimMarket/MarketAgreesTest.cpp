@@ -199,11 +199,19 @@ TEST(SimMarketAgrees, PoolsServeNothingPastTheClock)
                     EXPECT_LT(dateOf(packed), 20261211);
                 }
             };
-            fnd::ByteWriter stocks;
-            stocks.i16(int16_t(pool));
-            stocks.i16(0);
-            stocks.i16(50);
-            const Bytes answer = wire.ask(2950, stocks.take(), 42);
+            // The first fifty rows; the list (2951) with its charts, eight days of K-lines.
+            const auto askPool = [&](uint16_t type) {
+                fnd::ByteWriter w;
+                w.i16(int16_t(pool));
+                w.i16(0);
+                w.i16(50);
+                if (type == 2951) {
+                    w.u8(1);
+                    w.u8(8);
+                }
+                return wire.ask(type, w.take(), 42);
+            };
+            const Bytes answer = askPool(2950);
             fnd::ByteReader r(answer.data(), answer.size());
             r.skip(8);
             const int16_t rows = r.i16();
@@ -215,13 +223,7 @@ TEST(SimMarketAgrees, PoolsServeNothingPastTheClock)
             }
             ASSERT_TRUE(r.ok());
 
-            fnd::ByteWriter list;
-            list.i16(int16_t(pool));
-            list.i16(0);
-            list.i16(50);
-            list.u8(1);
-            list.u8(8);
-            const Bytes page = wire.ask(2951, list.take(), 42);
+            const Bytes page = askPool(2951);
             fnd::ByteReader p(page.data(), page.size());
             p.skip(4);
             const int16_t count = p.i16();
