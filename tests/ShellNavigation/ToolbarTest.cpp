@@ -154,6 +154,7 @@ TEST_F(Toolbar, TapsAreLostWhileALookupIsAwaited)
 {
     push(12);
     QelViewControllerMgr::Instance().isneedautoswitch = true;
+    engine.requestSecuritySData("600103");
     for (int tag = 0; tag < 5; ++tag)
         tapToolbar(tag);
     EXPECT_EQ(stack(), (std::vector<ui::ViewController*> { market(screens::kHome), market(screens::kStock) }));
