@@ -981,7 +981,7 @@ TEST_F(KlineLogged, APageAndARefreshAreNeverOutTogether)
             ASSERT_EQ(FakeNet::current().sent.size(), 1u) << "within a request's lifetime";
             base::RunLoop::main().runFor(1);
             ASSERT_EQ(FakeNet::current().sent.size(), 2u) << "at its end, by itself";
-            EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+            EXPECT_EQ(logged("--应答17秒未到, 重新连接--"), 1);
         }
         EXPECT_EQ(engine.klineAnswersAwaited(), 1u);
         if (second == 0) {
@@ -1086,7 +1086,7 @@ TEST_F(KlineLogged, AnAnswerLostHoldsWhatIsAskedALifetimeFromItsRequest)
         ASSERT_GE(sent.size(), sentAtLoss + 2);
         for (size_t i = 0; i < 2; ++i)
             EXPECT_EQ(isPage(sent[sentAtLoss + i]), askedWhileLost[i] == 0) << "the waiting ones go in the order asked";
-        EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+        EXPECT_EQ(logged("--应答17秒未到, 重新连接--"), 1);
         EXPECT_GE(pagesSent() - pagesAtCut, 8) << "the chart pages back";
         EXPECT_EQ(engine.stk_kline.size(), heldAtCut + 48 * size_t(pagesSent() - pagesAtCut)) << "a day a page";
         EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
@@ -1117,7 +1117,7 @@ TEST_F(KlineLogged, APageOutIsAskedOnceUntilItsLifetimeHasPassed)
     engine.requestMargKline(0, 30);
     EXPECT_EQ(pagesSent(), 2) << "asked anew a lifetime on";
     EXPECT_GT(FakeNet::current().endCalls, cuts) << "on a new connection";
-    EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+    EXPECT_EQ(logged("--应答17秒未到, 重新连接--"), 1);
     EXPECT_EQ(askedDate(), loaded.front());
     const std::vector<int> page = { 20261127, 20261130 };
     deliver(answerOf(page), 0);
@@ -1162,7 +1162,7 @@ TEST_F(KlineLogged, ALifetimeEndingAcrossAPowerOfTwoOfTheClockEndsOnTime)
         if (!c.refreshWaits)
             engine.requestMargKline(0, 30);
         EXPECT_GT(FakeNet::current().endCalls, cuts) << "cut a lifetime after the page went out";
-        EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+        EXPECT_EQ(logged("--应答17秒未到, 重新连接--"), 1);
         EXPECT_EQ(engine.klineAnswersAwaited(), 1u) << (c.refreshWaits ? "the refresh" : "the page") << " out anew";
         engine.clearRequestQueue();
     }

@@ -140,6 +140,9 @@ public:
     void timerListening(base::Timer& timer);
     // The connection's health: the lifetime rule, the failures and the network alert.
     ConnectionHealth& health() { return *m_health; }
+    // Whether an answer of the type is still to come: its request queued, or handed to the
+    // connection open now within its lifetime. A wait for one ends when this ends.
+    bool answerAwaited(int datatype) const;
     void requsetCallBack(const base::Notification& notification);
     void responseCallback(const base::Notification& notification);
 
@@ -1180,6 +1183,8 @@ private:
     // The series' requests out, with room for one more: past its bound the connection is cut,
     // since the answers of the requests out may still come and could not be told apart.
     SeriesAsks& roomIn(SeriesAsks& asks);
+    // The series whose requests are of that data type, if any.
+    SeriesAsks* seriesAsksOf(int datatype);
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
     // The futures chart's minutes (2942): a whole day asked and not in yet.
     SeriesAsks futuresMinuteAsks;

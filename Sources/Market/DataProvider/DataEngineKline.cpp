@@ -1,7 +1,6 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
-#include "Core/RunLoop.h"
 #include "Foundation/ByteReader.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/KlineAsking.h"
@@ -277,7 +276,7 @@ void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint1
     p += 4;
     std::memcpy(p, &num, 2);
     builderTag(tagKindOfPeriod(type), kKline);
-    roomIn(m_klineAsking->klineAsks()).askedWhole(requestBlock(), { 0, 0, __ctag, num, 0, 0, base::RunLoop::main().now() });
+    roomIn(m_klineAsking->klineAsks()).askedWhole(requestBlock(), { 0, 0, __ctag, num, 0, 0 });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -349,7 +348,7 @@ void DataEngine::requestMargKline(int margType, int num)
     // reach from the newest on.
     roomIn(m_klineAsking->klineAsks()).askedFrom(int32_t(stk_kline.size()), requestBlock(),
                                 { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
-                                  stk_kline.front().date, stk_kline.back().date, base::RunLoop::main().now() });
+                                  stk_kline.front().date, stk_kline.back().date });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
