@@ -695,11 +695,6 @@ void SetAnswersAwaited(bool awaited)
     state().answersAwaited.store(awaited);
 }
 
-bool answersAwaited()
-{
-    return state().answersAwaited.load();
-}
-
 int netUnheardConnections()
 {
     return state().unheard.load();

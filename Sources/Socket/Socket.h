@@ -73,7 +73,6 @@ int redialDelayMs(int failures, const NetPacing& pacing);
 // that request's lifetime (it keeps what is out, and cuts a connection whose request outlived it).
 // Kept over threads: the engine sets it afresh as requests go and answers come. Main thread.
 void SetAnswersAwaited(bool awaited);
-bool answersAwaited();
 // The idle close: a connection quiet for the idle span is closed, unless an answer is awaited of
 // it. The thread and the tests' stand-ins for it go by this one rule.
 constexpr bool netIdleCloses(int64_t quietMs, int idleSpanMs, bool answersAwaited)
