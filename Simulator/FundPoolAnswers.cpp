@@ -277,15 +277,17 @@ int32_t packTime(int32_t date, int hour, int minute)
 
 // When and at what price a stock entered a sub-pool, where its panel chart can mark it: a minute
 // of today for the minute-chart pools, one of the last eight days for the K-line pools; the list
-// pools mix today's entries (shown by time) with earlier ones (shown by date).
-PoolEntry entryOf(const MarketData& market, size_t index, int subPool)
+// pools mix today's entries (shown by time) with earlier ones (shown by date). Today's entry lies
+// at its own fraction of the part of the day the clock has reached, never later.
+PoolEntry entryOf(const MarketData& market, size_t index, int subPool, int open)
 {
     Random r = Random::forName(uint64_t(subPool) * 7919, market.security(index).code);
     const auto& minutes = market.minutes(index);
     const bool listPool = subPool == 11 || subPool == 21;
     const size_t back = pools::minuteChart(subPool) ? 0 : size_t(r.between(listPool ? 0 : 1, 8));
     if (back == 0 && !minutes.empty()) {
-        const MinuteBar& m = minutes[size_t(r.below(minutes.size()))];
+        const uint64_t drawn = r.below(minutes.size());
+        const MinuteBar& m = minutes[size_t(drawn * uint64_t(open) / minutes.size())];
         return { packTime(market.tradingDay(), m.time / 100, m.time % 100), m.price };
     }
     const auto& days = market.days(index);
@@ -293,7 +295,14 @@ PoolEntry entryOf(const MarketData& market, size_t index, int subPool)
     return { packTime(day.date, int(r.between(10, 14)), int(r.between(0, 59))), day.close };
 }
 
-void writeFixed(fnd::ByteWriter& w, const Security& s, const Quote& quote)
+// The minutes of a security's day open at the clock's minute.
+int openAt(const MarketData& market, size_t index, int clockMinute)
+{
+    const int open = sessionOf(market.security(index)).minutesOpen(std::clamp(clockMinute, 1, TradingSession::kClockMinutes));
+    return std::clamp(open, 1, int(market.minutes(index).size()));
+}
+
+void writeFixed(fnd::ByteWriter& w, const Security& s, int32_t last)
 {
     w.str(s.code);
     w.str(s.name);
@@ -305,7 +314,7 @@ void writeFixed(fnd::ByteWriter& w, const Security& s, const Quote& quote)
     w.i32(s.limitDown);
     w.i32(0);
     w.i32(0);
-    w.i32(quote.last);
+    w.i32(last);
 }
 
 } // namespace
@@ -467,8 +476,11 @@ void addFundAnswers(MarketService& service, const MarketData& market)
 }
 
 void addPoolAnswers(MarketService& service, const MarketData& market, std::function<uint64_t(uint64_t)> rightsOf,
-                    PoolShrink shrink)
+                    std::function<int()> clockMinute, PoolShrink shrink)
 {
+    auto clockNow = [clockMinute = std::move(clockMinute)] {
+        return clockMinute ? clockMinute() : TradingSession::kClockMinutes;
+    };
     constexpr uint64_t kPoolRight = uint64_t(1) << 11;
     auto hasRight = [rightsOf](const PoolRequest& q) { return q.sessionId != 0 && (rightsOf(q.sessionId) & kPoolRight); };
     // The members as of the clock's minute: every answer of one moment agrees on them.
@@ -520,7 +532,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         }
         answer(c, q, w);
     });
-    service.handle(datatype::kPoolStocks, [&market, hasRight, membersNow](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolStocks, [&market, hasRight, membersNow, clockNow](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int16_t poolId = r.i16();
         const int16_t pos = r.i16();
@@ -530,6 +542,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             return;
         }
         const std::vector<size_t> stocks = membersNow(poolId);
+        const int clock = clockNow();
         const int total = int(stocks.size());
         const auto [from, count] = pageOf(total, pos, num);
         fnd::ByteWriter w(512);
@@ -539,14 +552,15 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         w.i16(int16_t(count));
         for (int i = from; i < from + count; ++i) {
             const size_t index = stocks[size_t(i)];
-            writeFixed(w, market.security(index), market.quote(index));
-            const PoolEntry e = entryOf(market, index, poolId);
+            const int open = openAt(market, index, clock);
+            writeFixed(w, market.security(index), market.minutes(index)[size_t(open - 1)].price);
+            const PoolEntry e = entryOf(market, index, poolId, open);
             w.i32(e.time);
             w.i32(e.price);
         }
         answer(c, q, w);
     });
-    service.handle(datatype::kPoolList, [&market, hasRight, membersNow](Connection& c, const PoolRequest& q) {
+    service.handle(datatype::kPoolList, [&market, hasRight, membersNow, clockNow](Connection& c, const PoolRequest& q) {
         fnd::ByteReader r(q.payload.data(), q.payload.size());
         const int16_t poolId = r.i16();
         const int16_t pos = r.i16();
@@ -558,6 +572,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             return;
         }
         const std::vector<size_t> stocks = membersNow(poolId);
+        const int clock = clockNow();
         const int total = int(stocks.size());
         const auto [from, count] = pageOf(total, pos, num);
         fnd::ByteWriter w(4096);
@@ -568,8 +583,12 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
         w.u8(chart ? 1 : 0);
         for (int i = from; i < from + count; ++i) {
             const size_t index = stocks[size_t(i)];
-            writeFixed(w, market.security(index), market.quote(index));
-            w.i32(market.quote(index).high);
+            // The stock as the clock's minute finds it, its chart up to that minute.
+            const int open = openAt(market, index, clock);
+            const auto& minutes = market.minutes(index);
+            writeFixed(w, market.security(index), minutes[size_t(open - 1)].price);
+            w.i32(std::max_element(minutes.begin(), minutes.begin() + open,
+                                   [](const MinuteBar& a, const MinuteBar& b) { return a.price < b.price; })->price);
             // The page's own pool first, then the stock's other pools.
             std::vector<int> memberOf { poolId };
             for (int sub : pools::subPoolIds()) {
@@ -579,7 +598,7 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
             }
             w.i16(int16_t(memberOf.size()));
             for (int sub : memberOf) {
-                const PoolEntry e = entryOf(market, index, sub);
+                const PoolEntry e = entryOf(market, index, sub, open);
                 w.i16(int16_t(sub));
                 w.i32(e.time);
                 w.i32(e.price);
@@ -600,9 +619,8 @@ void addPoolAnswers(MarketService& service, const MarketData& market, std::funct
                     w.i32(bars[d].close);
                 }
             } else {
-                // The day's minutes, sent with their size in bytes.
-                const auto& minutes = market.minutes(index);
-                const size_t n = std::min<size_t>(241, minutes.size());
+                // The day's minutes up to the clock's, sent with their size in bytes.
+                const size_t n = std::min<size_t>(241, size_t(open));
                 w.u8(0x01);
                 w.i16(int16_t(n * 8));
                 for (size_t m = 0; m < n; ++m) {

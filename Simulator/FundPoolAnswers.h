@@ -65,8 +65,11 @@ struct PoolShrink {
 };
 
 void addFundAnswers(MarketService& service, const MarketData& market);
-// rightsOf: the rights of a session id (bit 11: stock pools); 0 for none.
+// rightsOf: the rights of a session id (bit 11: stock pools); 0 for none. clockMinute: the
+// session clock's minute (see SessionClock), which no entry, price or chart served passes; none:
+// the whole day.
 void addPoolAnswers(MarketService& service, const MarketData& market,
-                    std::function<uint64_t(uint64_t)> rightsOf, PoolShrink shrink = {});
+                    std::function<uint64_t(uint64_t)> rightsOf, std::function<int()> clockMinute,
+                    PoolShrink shrink = {});
 
 } // namespace sim

@@ -188,7 +188,7 @@ DayBar todaySoFar(const MarketData& market, size_t index, int open)
 std::vector<WireBar> series(const MarketData& market, size_t index, int period, int open)
 {
     const Security& s = market.security(index);
-    std::vector<DayBar> days = market.days(index);
+    std::vector<DayBar> days = market.finishedDays(index);
     days.push_back(todaySoFar(market, index, open));
     std::vector<WireBar> out;
     switch (period) {

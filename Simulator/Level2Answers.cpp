@@ -166,24 +166,14 @@ std::vector<uint8_t> Level2Payloads::tenLevelBook() const
         w.i16(0);
         return w.take();
     }
-    // The closing book moved with the price, as the five-level answer does.
-    const OrderBook& closing = m_market.book(m_index);
-    const int32_t shift = m_market.minutes(m_index)[size_t(m_open - 1)].price - m_market.quote(m_index).last;
-    auto priceOf = [&](const BookLevel& l) {
-        const int32_t price = l.price > 0 ? l.price + shift : 0;
-        const bool inside = price >= s.priceStep && (!s.limitUp || (price >= s.limitDown && price <= s.limitUp));
-        return inside ? price : 0;
-    };
+    // The book of the clock's minute, as the five-level answer has it.
+    const OrderBook book = m_market.bookAt(m_index, m_open);
     int64_t bidVolume = 0, bidValue = 0, askVolume = 0, askValue = 0;
     for (int i = 0; i < OrderBook::kLevels; ++i) {
-        if (int32_t p = priceOf(closing.bids[size_t(i)])) {
-            bidVolume += closing.bids[size_t(i)].volume;
-            bidValue += int64_t(p) * closing.bids[size_t(i)].volume;
-        }
-        if (int32_t p = priceOf(closing.asks[size_t(i)])) {
-            askVolume += closing.asks[size_t(i)].volume;
-            askValue += int64_t(p) * closing.asks[size_t(i)].volume;
-        }
+        bidVolume += book.bids[size_t(i)].volume;
+        bidValue += int64_t(book.bids[size_t(i)].price) * book.bids[size_t(i)].volume;
+        askVolume += book.asks[size_t(i)].volume;
+        askValue += int64_t(book.asks[size_t(i)].price) * book.asks[size_t(i)].volume;
     }
     w.i32(bidVolume ? int32_t(bidValue / bidVolume) : 0);
     w.i32(lots(bidVolume));
@@ -192,14 +182,13 @@ std::vector<uint8_t> Level2Payloads::tenLevelBook() const
     w.i16(10);
     // Sell 10 to sell 6, then buy 6 to buy 10: the ends of the twenty-row ladder.
     auto level = [&](const BookLevel& l) {
-        const int32_t p = priceOf(l);
-        w.i32(p);
-        w.i32(p ? lots(l.volume) : 0);
+        w.i32(l.price);
+        w.i32(lots(l.volume));
     };
     for (int i = 9; i >= 5; --i)
-        level(closing.asks[size_t(i)]);
+        level(book.asks[size_t(i)]);
     for (int i = 5; i < 10; ++i)
-        level(closing.bids[size_t(i)]);
+        level(book.bids[size_t(i)]);
     return w.take();
 }
 
@@ -214,9 +203,8 @@ std::vector<uint8_t> Level2Payloads::orderQueue() const
         w.zeros(11);
         return w.take();
     }
-    const OrderBook& closing = m_market.book(m_index);
-    const int32_t shift = m_market.minutes(m_index)[size_t(m_open - 1)].price - m_market.quote(m_index).last;
-    const QueueLayout layout = queueLayout(m_index);
+    const OrderBook book = m_market.bookAt(m_index, m_open);
+    const QueueLayout layout = queueLayout(m_index, m_open);
     const bool two = layout == QueueLayout::AskThenBid || layout == QueueLayout::BidThenAsk;
     w.i8(two ? 2 : 1);
     // The orders are whole lots that add up to the level's volume; the queue carries them in
@@ -232,7 +220,7 @@ std::vector<uint8_t> Level2Payloads::orderQueue() const
         }
         if (withSide)
             w.i8(side);
-        w.i32(best.price > 0 ? best.price + shift : 0);
+        w.i32(best.price);
         w.i32(int32_t(orders.size()));
         w.i16(int16_t(orders.size()));
         for (int32_t o : orders)
@@ -240,16 +228,17 @@ std::vector<uint8_t> Level2Payloads::orderQueue() const
     };
     const bool askFirst = layout == QueueLayout::AskThenBid || layout == QueueLayout::AskOnly;
     w.i8(askFirst ? 1 : 0);
-    queue(askFirst ? 1 : 0, askFirst ? closing.asks[0] : closing.bids[0], false);
+    queue(askFirst ? 1 : 0, askFirst ? book.asks[0] : book.bids[0], false);
     if (two)
-        queue(askFirst ? 0 : 1, askFirst ? closing.bids[0] : closing.asks[0], true);
+        queue(askFirst ? 0 : 1, askFirst ? book.bids[0] : book.asks[0], true);
     return w.take();
 }
 
-Level2Payloads::QueueLayout Level2Payloads::queueLayout(size_t index)
+Level2Payloads::QueueLayout Level2Payloads::queueLayout(size_t index, int minutesOpen)
 {
-    // Spread over the stocks so that every layout the client must place occurs.
-    return QueueLayout(index % 4);
+    // Spread over the stocks and turning every twenty minutes, so that every layout the client
+    // must place occurs and every stock shows both sides for most of the day.
+    return QueueLayout((index + size_t(std::max(minutesOpen, 0) / 20)) % 4);
 }
 
 std::vector<uint8_t> Level2Payloads::dailyValues(int which, int32_t date, int16_t count) const
@@ -539,25 +528,12 @@ struct Constituent {
 std::vector<Constituent> constituents(const MarketData& market, std::string_view prefix, int open)
 {
     const int composite = market.indexOf(compositeOf(prefix));
-    const int64_t indexClose = composite >= 0 ? market.security(size_t(composite)).prevClose : 0;
-    __int128 floatValue = 0;
-    for (size_t i = 0; i < market.size(); ++i) {
-        const Security& s = market.security(i);
-        if (s.kind == SecurityKind::Stock && !isBShare(s.code) && prefixOf(s.code) == prefix)
-            floatValue += (__int128)s.prevClose * s.floatShares;
-    }
     std::vector<Constituent> out;
-    for (size_t i = 0; i < market.size(); ++i) {
-        const Security& s = market.security(i);
-        if (s.kind != SecurityKind::Stock || isBShare(s.code) || prefixOf(s.code) != prefix || s.prevClose <= 0
-            || floatValue == 0)
-            continue;
-        const int64_t last = market.minutes(i)[size_t(std::clamp(open, 1, MarketData::kMinutes) - 1)].price;
-        const int64_t move = last - s.prevClose;
-        // Its weight in the index times its move, in the index's points (price units are hundredths).
-        const __int128 points = (__int128)move * s.floatShares * indexClose / floatValue;
-        out.push_back({ i, int32_t(points), clamp16(move * 10000 / s.prevClose) });
-    }
+    if (composite < 0)
+        return out;
+    // The change rounded to the hundredth of a percent, as the quote shows it.
+    for (const Contribution& c : market.contributions(size_t(composite), open))
+        out.push_back({ c.index, c.points, c.change });
     return out;
 }
 

@@ -57,9 +57,10 @@ public:
     int16_t ddxTotalAt(int minute) const;
     int32_t dailyDDX(size_t day) const;  // day indexes days() with today appended
 
-    // Which best-price queues a stock's order-queue answer carries, in order.
+    // Which best-price queues a stock's order-queue answer carries, in order, after
+    // `minutesOpen` of today's minutes.
     enum class QueueLayout { AskThenBid, BidThenAsk, AskOnly, BidOnly };
-    static QueueLayout queueLayout(size_t index);
+    static QueueLayout queueLayout(size_t index, int minutesOpen);
 
     // Right that opens this security's Level-2 data.
     static int level2Right(std::string_view code);

@@ -300,7 +300,7 @@ ListRow ListPayloads::row(size_t index) const
         r.hs = clampTo<int16_t>(turnover(shares, s.floatShares));
     const int32_t before = bars[size_t(std::max(0, open - 6))].price;
     r.speedUp = clampTo<int16_t>(ratioOf(int64_t(r.price) - before, before));
-    const OrderBook& book = m_market.book(index);
+    const OrderBook book = m_market.bookAt(index, open);
     int64_t bids = 0, asks = 0;
     for (int l = 0; l < 5; ++l) {
         bids += book.bids[size_t(l)].volume;
@@ -636,15 +636,12 @@ std::vector<uint8_t> ListPayloads::dynamicData(size_t index) const
     }
     w.i16(r.ratio);
     // The newer protocol's book is the best level of each side, ask first: the figures grid adds
-    // up each half of it, so deeper levels would show as a sum of prices. The closing book moves
-    // with the price of the minute served, as the five-level book does.
-    const OrderBook& book = m_market.book(index);
-    const int32_t shift = r.price - m_market.quote(index).last;
+    // up each half of it, so deeper levels would show as a sum of prices. The book of the minute
+    // served, as the five-level book has it.
+    const OrderBook book = m_market.bookAt(index, open);
     auto level = [&](const BookLevel& l) {
-        const int32_t price = l.price > 0 ? l.price + shift : 0;
-        const bool inside = price > 0 && (!s.limitUp || (price >= s.limitDown && price <= s.limitUp));
-        w.i32(inside ? price : 0);
-        w.i32(inside ? int32_t(l.volume / lotOf(s)) : 0);
+        w.i32(l.price);
+        w.i32(int32_t(l.volume / lotOf(s)));
     };
     w.i16(2);
     level(book.asks[0]);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <optional>
 
 namespace sim {
@@ -233,6 +234,11 @@ int32_t weekdayFrom(int32_t date, int step)
 
 } // namespace
 
+struct MarketData::Finished {
+    std::mutex lock;
+    std::vector<std::vector<DayBar>> days;
+};
+
 MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_tradingDay(tradingDay)
 {
     for (const Listing& listing : kUniverse) {
@@ -255,9 +261,169 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
         s.settled = listing.settled;
         m_securities.push_back(std::move(s));
     }
+    // The composites' shares of each constituent, from the anchor day's closes (the listings'
+    // prices): at the anchor the index stands at its own listed close.
+    for (const std::string_view code : { std::string_view("SH000001"), std::string_view("SZ399001") }) {
+        const int at = indexOf(code);
+        if (at < 0)
+            continue;
+        Composite composite { size_t(at), {} };
+        std::vector<double> weights;
+        double whole = 0;
+        for (size_t i = 0; i < m_securities.size(); ++i) {
+            const Security& s = m_securities[i];
+            if (s.kind != SecurityKind::Stock || isBShare(s.code) || !s.code.starts_with(code.substr(0, 2)))
+                continue;
+            composite.members.push_back({ i, 0 });
+            weights.push_back(double(s.prevClose) * double(s.floatShares));
+            whole += weights.back();
+        }
+        for (double& w : weights)
+            w /= whole;
+        // No stock above a tenth: what the capped ones lose goes to the others by their weight.
+        constexpr double kCap = 0.1;
+        for (int round = 0; round < 32; ++round) {
+            double excess = 0, free = 0;
+            for (double& w : weights) {
+                if (w > kCap) {
+                    excess += w - kCap;
+                    w = kCap;
+                } else if (w < kCap) {
+                    free += w;
+                }
+            }
+            if (excess <= 0 || free <= 0)
+                break;
+            for (double& w : weights)
+                w += w < kCap ? excess * w / free : 0;
+        }
+        for (size_t k = 0; k < weights.size(); ++k) {
+            Member& m = composite.members[k];
+            m.shares = weights[k] * m_securities[size_t(at)].prevClose / m_securities[m.index].prevClose;
+        }
+        m_composites.push_back(std::move(composite));
+    }
     m_series.resize(m_securities.size());
+    // The composites after the stocks they are computed from.
     for (size_t i = 0; i < m_securities.size(); ++i)
-        generate(i);
+        if (!composed(i))
+            generate(i);
+    for (const Composite& c : m_composites)
+        generate(c.index);
+    m_finished = std::make_shared<Finished>();
+    m_finished->days.resize(m_securities.size());
+}
+
+const MarketData::Composite* MarketData::compositeOf(size_t index) const
+{
+    for (const Composite& c : m_composites)
+        if (c.index == index)
+            return &c;
+    return nullptr;
+}
+
+double MarketData::adjusted(const Member& member, int32_t date, int32_t price) const
+{
+    double value = price;
+    for (const ExRight& e : m_series[member.index].allExRights)
+        if (e.date > date)
+            value = value * e.factor / 10000;
+    return value;
+}
+
+std::vector<int32_t> MarketData::composedPrices(const Composite& composite, int32_t date) const
+{
+    std::vector<double> sum;
+    for (const Member& m : composite.members) {
+        std::vector<MinuteBar> own;
+        const std::vector<MinuteBar>* minutes = &m_series[m.index].minutes;
+        if (date != m_tradingDay) {
+            const auto& days = m_series[m.index].days;
+            const auto bar = std::lower_bound(days.begin(), days.end(), date,
+                                              [](const DayBar& d, int32_t v) { return d.date < v; });
+            if (bar == days.end() || bar->date != date)
+                return {};
+            own = dayMinutes(m.index, *bar);
+            minutes = &own;
+        }
+        if (sum.empty())
+            sum.assign(minutes->size(), 0.0);
+        if (minutes->size() != sum.size() || sum.empty())
+            return {};
+        const double shares = m.shares * adjusted(m, date, 1);
+        for (size_t k = 0; k < sum.size(); ++k)
+            sum[k] += shares * (*minutes)[k].price;
+    }
+    std::vector<int32_t> prices(sum.size());
+    for (size_t k = 0; k < sum.size(); ++k)
+        prices[k] = int32_t(std::max<long>(1, std::lround(sum[k])));
+    return prices;
+}
+
+std::vector<Contribution> MarketData::contributions(size_t index, int minutesOpen) const
+{
+    const Composite* composite = compositeOf(index);
+    std::vector<Contribution> out;
+    if (!composite || m_series[index].days.empty())
+        return out;
+    const int32_t yesterday = m_series[index].days.back().date;
+    for (const Member& m : composite->members) {
+        const auto& minutes = m_series[m.index].minutes;
+        const int32_t price = minutes[size_t(std::clamp(minutesOpen, 1, int(minutes.size())) - 1)].price;
+        const double before = adjusted(m, yesterday, m_securities[m.index].prevClose);
+        const double move = adjusted(m, m_tradingDay, price) - before;
+        const long change = before > 0 ? std::lround(move * 10000 / before) : 0;
+        out.push_back({ m.index, int32_t(std::lround(m.shares * move)), int16_t(std::clamp<long>(change, -32767, 32767)) });
+    }
+    return out;
+}
+
+OrderBook MarketData::bookAt(size_t index, int minutesOpen) const
+{
+    const Security& s = m_securities[index];
+    const Series& series = m_series[index];
+    OrderBook book {};
+    if (s.kind == SecurityKind::Index || series.minutes.empty())
+        return book;
+    const int k = std::clamp(minutesOpen, 1, int(series.minutes.size())) - 1;
+    const int32_t shift = series.minutes[size_t(k)].price - series.quote.last;
+    Random stir = Random::forName(m_seed, s.code + "/book/" + std::to_string(m_tradingDay) + "/" + std::to_string(k));
+    auto level = [&](const BookLevel& l) {
+        const int32_t price = l.price > 0 ? l.price + shift : 0;
+        const bool inside = price >= s.priceStep && (!s.limitUp || (price >= s.limitDown && price <= s.limitUp));
+        const int64_t volume = roundToLot(l.volume * stir.between(40, 160) / 100, lotOf(s));
+        return inside ? BookLevel { price, volume } : BookLevel { 0, 0 };
+    };
+    for (size_t i = 0; i < size_t(OrderBook::kLevels); ++i) {
+        book.bids[i] = level(series.book.bids[i]);
+        book.asks[i] = level(series.book.asks[i]);
+    }
+    return book;
+}
+
+const std::vector<DayBar>& MarketData::finishedDays(size_t index) const
+{
+    const std::lock_guard guard(m_finished->lock);
+    std::vector<DayBar>& held = m_finished->days[index];
+    if (held.empty()) {
+        held.reserve(m_series[index].days.size());
+        for (const DayBar& day : m_series[index].days)
+            held.push_back(finished(index, day));
+    }
+    return held;
+}
+
+DayBar MarketData::finished(size_t index, const DayBar& day) const
+{
+    DayBar bar = day;
+    bar.high = bar.low = day.open;
+    bar.amount = 0;
+    for (const MinuteBar& m : dayMinutes(index, day)) {
+        bar.amount += m.amount;
+        bar.high = std::max(bar.high, m.price);
+        bar.low = std::min(bar.low, m.price);
+    }
+    return bar;
 }
 
 int MarketData::indexOf(std::string_view code) const
@@ -281,108 +447,71 @@ std::vector<MinuteBar> MarketData::dayMinutes(size_t index, const DayBar& day) c
     const TradingSession& session = sessionOf(s);
     const int n = session.minutes();
     Random random = Random::forName(m_seed, s.code + "/minutes/" + std::to_string(day.date));
-    // A walk bridged back to where it began: laid over the line from the open to the close, its
-    // peak reaches the high and its trough the low.
-    std::vector<int64_t> bridge(size_t(n), 0);
-    for (int k = 1; k < n; ++k)
-        bridge[size_t(k)] = bridge[size_t(k - 1)] + random.bell(1000);
-    const int64_t drift = bridge[size_t(n - 1)];
-    int peak = n / 3, trough = 2 * n / 3;
-    for (int k = 0; k < n; ++k) {
-        bridge[size_t(k)] -= drift * k / (n - 1);
-        if (k > 0 && k < n - 1 && bridge[size_t(k)] > bridge[size_t(peak)])
-            peak = k;
-        if (k > 0 && k < n - 1 && bridge[size_t(k)] < bridge[size_t(trough)])
-            trough = k;
+    const Composite* composite = compositeOf(index);
+    std::vector<int32_t> prices = composite ? composedPrices(*composite, day.date) : std::vector<int32_t> {};
+    if (prices.size() != size_t(n)) {
+        // A walk bridged back to where it began: laid over the line from the open to the close, its
+        // peak reaches the high and its trough the low.
+        std::vector<int64_t> bridge(size_t(n), 0);
+        for (int k = 1; k < n; ++k)
+            bridge[size_t(k)] = bridge[size_t(k - 1)] + random.bell(1000);
+        const int64_t drift = bridge[size_t(n - 1)];
+        int peak = n / 3, trough = 2 * n / 3;
+        for (int k = 0; k < n; ++k) {
+            bridge[size_t(k)] -= drift * k / (n - 1);
+            if (k > 0 && k < n - 1 && bridge[size_t(k)] > bridge[size_t(peak)])
+                peak = k;
+            if (k > 0 && k < n - 1 && bridge[size_t(k)] < bridge[size_t(trough)])
+                trough = k;
+        }
+        const auto line = [&](int k) { return day.open + double(day.close - day.open) * k / (n - 1); };
+        const int64_t top = std::max<int64_t>(1, bridge[size_t(peak)]), bottom = std::max<int64_t>(1, -bridge[size_t(trough)]);
+        const double above = day.high - line(peak), below = line(trough) - day.low;
+        prices.assign(size_t(n), 0);
+        for (int k = 0; k < n; ++k) {
+            const double b = double(bridge[size_t(k)]);
+            const double x = line(k) + (b > 0 ? b / top * above : b / bottom * below);
+            const int32_t onStep = int32_t(std::lround(x / s.priceStep)) * s.priceStep;
+            prices[size_t(k)] = std::clamp(onStep, day.low, day.high);
+        }
+        prices.front() = day.open;
+        prices.back() = day.close;
+        if (day.high > std::max(day.open, day.close))
+            prices[size_t(peak)] = day.high;
+        if (day.low < std::min(day.open, day.close))
+            prices[size_t(trough)] = day.low;
     }
-    const auto line = [&](int k) { return day.open + double(day.close - day.open) * k / (n - 1); };
-    const int64_t top = std::max<int64_t>(1, bridge[size_t(peak)]), bottom = std::max<int64_t>(1, -bridge[size_t(trough)]);
-    const double above = day.high - line(peak), below = line(trough) - day.low;
-    std::vector<int32_t> prices(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k) {
-        const double b = double(bridge[size_t(k)]);
-        const double x = line(k) + (b > 0 ? b / top * above : b / bottom * below);
-        const int32_t onStep = int32_t(std::lround(x / s.priceStep)) * s.priceStep;
-        prices[size_t(k)] = std::clamp(onStep, day.low, day.high);
-    }
-    prices.front() = day.open;
-    prices.back() = day.close;
-    if (day.high > std::max(day.open, day.close))
-        prices[size_t(peak)] = day.high;
-    if (day.low < std::min(day.open, day.close))
-        prices[size_t(trough)] = day.low;
 
-    // The day's volume over its minutes, a lot each at least, busy at the open and before each
-    // period ends (the opening auction busiest).
+    // The day's volume over its minutes, a lot each at least, shaped as trading is: busiest in the
+    // opening auction and the first minutes, quieter towards noon, a little livelier after the
+    // break and again towards the close; each minute stirred, none far above its neighbours.
     const int64_t lot = lotOf(s);
     const int64_t lots = day.volume / lot;
     const int64_t each = lots >= n ? 1 : 0;
-    std::vector<double> shares(static_cast<size_t>(n));
+    std::vector<int64_t> weights(static_cast<size_t>(n));
     int64_t total = 0;
     for (int k = 0; k < n; ++k) {
-        const int distance = std::min(k - session.periodFirst(k), session.periodLast(k) - k);
-        const int64_t weight = (k == 0 ? 300 : 100 + std::max(0, 30 - distance) * 5) * random.between(50, 150);
-        shares[size_t(k)] = double(weight);
+        const int64_t sinceOpen = k - session.periodFirst(k);
+        const int64_t toClose = n - 1 - k;
+        const int64_t opening = (session.periodFirst(k) == 0 ? 200 : 40) * 6 / (6 + sinceOpen);
+        const int64_t weight = (100 + opening + 90 * 8 / (8 + toClose)) * random.between(80, 120);
+        weights[size_t(k)] = weight;
         total += weight;
-    }
-    for (double& share : shares)
-        share = share * double(lots - each * n) / double(total);
-    // A minute's amount is its volume at its price, as the broker's average is the amount over the
-    // volume: the minutes above the day's average price and those below it share the volume so
-    // that their amounts come to the day's.
-    const bool priced = s.kind != SecurityKind::Index && day.volume > 0;
-    if (priced) {
-        const double average = double(day.amount) * double(pow10(s.decimals)) / (double(day.volume) * s.contractSize);
-        double above = 0, below = 0, aboveLots = 0, belowLots = 0, pull = 0;
-        for (int k = 0; k < n; ++k) {
-            const double off = prices[size_t(k)] - average;
-            pull += double(each) * off;
-            if (off > 0) {
-                above += shares[size_t(k)] * off;
-                aboveLots += shares[size_t(k)];
-            } else if (off < 0) {
-                below -= shares[size_t(k)] * off;
-                belowLots += shares[size_t(k)];
-            }
-        }
-        const double det = above * belowLots + below * aboveLots;
-        if (det > 0) {
-            const double moved = aboveLots + belowLots;
-            const double up = std::max(0.0, (moved * below - pull * belowLots) / det);
-            const double down = std::max(0.0, (moved * above + pull * aboveLots) / det);
-            for (int k = 0; k < n; ++k)
-                shares[size_t(k)] *= prices[size_t(k)] > average ? up : prices[size_t(k)] < average ? down : 1.0;
-        }
     }
     // Whole lots, each minute's rounding carried into the next; the odd shares in the close.
     std::vector<int64_t> volumes(static_cast<size_t>(n));
-    double carried = 0;
+    const int64_t spread = lots - each * n;
+    __int128 carried = 0;
     int64_t handed = 0;
     for (int k = 0; k + 1 < n; ++k) {
-        carried += double(each) + shares[size_t(k)];
-        const int64_t upTo = std::min(lots, int64_t(std::floor(carried)));
+        carried += __int128(each) * total + __int128(weights[size_t(k)]) * spread;
+        const int64_t upTo = std::min<int64_t>(lots, int64_t(carried / total));
         volumes[size_t(k)] = (upTo - handed) * lot;
         handed = upTo;
     }
     volumes.back() = day.volume - handed * lot;
-    // The amounts: each minute's volume at its price, the rest of the day's in the close; in
-    // proportion to the volume where no price makes it (an index) or the close would be left less
-    // than nothing.
-    std::vector<int64_t> amounts(static_cast<size_t>(n));
-    int64_t amountLeft = day.amount;
-    for (int k = 0; k + 1 < n; ++k) {
-        amounts[size_t(k)] = priced ? amountOf(s, volumes[size_t(k)], prices[size_t(k)]) : 0;
-        amountLeft -= amounts[size_t(k)];
-    }
-    if (!priced || amountLeft < 0) {
-        amountLeft = day.amount;
-        for (int k = 0; k + 1 < n; ++k) {
-            amounts[size_t(k)] = day.volume == 0 ? 0 : int64_t((__int128)day.amount * volumes[size_t(k)] / day.volume);
-            amountLeft -= amounts[size_t(k)];
-        }
-    }
-    amounts.back() = amountLeft;
 
+    // Each minute's amount its volume at its price; the day's amount and average are theirs.
     std::vector<MinuteBar> out;
     out.reserve(size_t(n));
     __int128 sumPriceVolume = 0;
@@ -392,7 +521,8 @@ std::vector<MinuteBar> MarketData::dayMinutes(size_t index, const DayBar& day) c
         sumPriceVolume += (__int128)volume * prices[size_t(k)];
         sumVolume += volume;
         const int32_t average = sumVolume > 0 ? int32_t(sumPriceVolume / sumVolume) : prices[size_t(k)];
-        out.push_back(MinuteBar { session.timeOfMinute(k), prices[size_t(k)], average, volume, amounts[size_t(k)] });
+        out.push_back(MinuteBar { session.timeOfMinute(k), prices[size_t(k)], average, volume,
+                                  amountOf(s, volume, prices[size_t(k)]) });
     }
     return out;
 }
@@ -404,7 +534,7 @@ void MarketData::generate(size_t index)
     // Streams of their own, so that the history's length does not move today's numbers.
     Random history = Random::forName(m_seed, s.code + "/days");
     Random trades = Random::forName(m_seed, s.code + "/ticks");
-    Random book = Random::forName(m_seed, s.code + "/book");
+    Random book = Random::forName(m_seed, s.code + "/book/" + std::to_string(m_tradingDay));
     const int64_t spread = dailySpread(s);
     const int64_t limitBp = s.limitUp ? int64_t(s.limitUp - s.prevClose) * 10000 / s.prevClose : 2000;
     const int64_t lot = lotOf(s);
@@ -478,7 +608,28 @@ void MarketData::generate(size_t index)
     }
     if (out.days.size() > size_t(kHistoryDays))
         out.days.erase(out.days.begin(), out.days.end() - kHistoryDays);
+    out.allExRights = out.exRights;
     std::erase_if(out.exRights, [&](const ExRight& e) { return e.date <= out.days.front().date || e.date >= m_tradingDay; });
+    if (const Composite* composite = compositeOf(index)) {
+        // A composed index's days from its constituents' bars of the same dates; the high and
+        // low its minutes reach (finishedDays()).
+        for (DayBar& day : out.days) {
+            double open = 0, close = 0;
+            for (const Member& m : composite->members) {
+                const auto& bars = m_series[m.index].days;
+                const auto bar = std::lower_bound(bars.begin(), bars.end(), day.date,
+                                                  [](const DayBar& d, int32_t v) { return d.date < v; });
+                if (bar == bars.end() || bar->date != day.date)
+                    continue;
+                open += m.shares * adjusted(m, day.date, bar->open);
+                close += m.shares * adjusted(m, day.date, bar->close);
+            }
+            day.open = int32_t(std::max<long>(1, std::lround(open)));
+            day.close = int32_t(std::max<long>(1, std::lround(close)));
+            day.high = std::max(day.open, day.close);
+            day.low = std::min(day.open, day.close);
+        }
+    }
     if (!out.days.empty() && out.days.back().close != s.prevClose) {
         m_securities[index].prevClose = out.days.back().close;
         setLimits(m_securities[index]);
@@ -498,8 +649,11 @@ void MarketData::generate(size_t index)
         q.low = std::min(q.low, bar.price);
     }
     q.average = out.minutes.back().average;
-    q.volume = todayBar->volume;
-    q.amount = todayBar->amount;
+    q.volume = q.amount = 0;
+    for (const MinuteBar& bar : out.minutes) {
+        q.volume += bar.volume;
+        q.amount += bar.amount;
+    }
 
     if (s.kind == SecurityKind::Index)
         return; // an index has no trades and no book

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,6 +132,14 @@ struct Quote {
     bool operator==(const Quote&) const = default;
 };
 
+// A constituent's part of its index's move since the previous close, in the index's price units.
+struct Contribution {
+    size_t index;
+    int32_t points;
+    int16_t change; // the stock's, in ten-thousandths, as the index counts it (across a bonus issue too)
+    bool operator==(const Contribution&) const = default;
+};
+
 // The simulator's whole market, generated at once from a seed: the same seed gives the same
 // numbers on every machine. Each security draws from a stream of its own, so adding one to
 // the universe leaves the others' numbers unchanged.
@@ -161,7 +170,14 @@ public:
     // Today's minutes, those of the security's trading day: 09:30 to 15:00 on the exchange's.
     const std::vector<MinuteBar>& minutes(size_t index) const { return m_series[index].minutes; }
     // kHistoryDays finished days before the trading day, oldest first; the last close is prevClose.
+    // Dates, open, close and volume are the days' own; the amount, and a composed index's high
+    // and low, stand in until finishedDays() takes them from the day's minutes.
     const std::vector<DayBar>& days(size_t index) const { return m_series[index].days; }
+    // days() as served: each day's amount, high and low those of its minutes. Worked out on the
+    // first asking (a few milliseconds a security) and kept, so that the start stays quick.
+    const std::vector<DayBar>& finishedDays(size_t index) const;
+    // One day of days() as finishedDays() serves it.
+    DayBar finished(size_t index, const DayBar& day) const;
     // Oldest first; a few stocks have one or two bonus issues in their history, whose bars show
     // the prices as they were traded.
     const std::vector<ExRight>& exRights(size_t index) const { return m_series[index].exRights; }
@@ -176,6 +192,19 @@ public:
     // day's those of its bar in days(), the same whichever trading day is served.
     std::vector<MinuteBar> dayMinutes(size_t index, const DayBar& day) const;
 
+    // The two composite indices (上证指数 of the Shanghai A shares, 深证成指 of the Shenzhen ones)
+    // are computed from their constituents at every minute and on every day, as an exchange
+    // computes them: a fixed number of each stock's shares, weighted by float value at the anchor
+    // day with no stock above a tenth of the whole (the weights drift with the prices away from
+    // it). Whether index is one of them.
+    bool composed(size_t index) const { return compositeOf(index) != nullptr; }
+    // Each constituent's contribution to a composed index's move after `minutesOpen` of today's
+    // minutes, in the order of securities(); rounded apart, they add up to the move to within a
+    // unit each. Empty for any other security.
+    std::vector<Contribution> contributions(size_t index, int minutesOpen) const;
+    // The book after `minutesOpen` of today's minutes: the closing book moved with the price, its
+    // volumes stirred minute by minute; levels past a daily limit empty.
+    OrderBook bookAt(size_t index, int minutesOpen) const;
     // yyyymmdd helpers on the proleptic Gregorian calendar.
     static int64_t dayNumber(int32_t date);
     static int32_t dateOf(int64_t dayNumber);
@@ -194,18 +223,38 @@ private:
         std::vector<MinuteBar> minutes;
         std::vector<DayBar> days;
         std::vector<ExRight> exRights;
+        std::vector<ExRight> allExRights; // those outside the served history too
         OrderBook book;
         std::vector<Tick> ticks;
         Quote quote {};
     };
+    struct Member {
+        size_t index;
+        double shares; // in the index's points per price unit of the stock
+    };
+    struct Composite {
+        size_t index;
+        std::vector<Member> members;
+    };
+    // finishedDays() of each security once asked; shared by copies, as the days are theirs too.
+    struct Finished;
 
     void generate(size_t index);
     void addExRights(size_t index);
+    const Composite* compositeOf(size_t index) const;
+    // A constituent's price on `date` as the index counts it: before a bonus issue, at what a
+    // share after it is worth.
+    double adjusted(const Member& member, int32_t date, int32_t price) const;
+    // The composed index's prices of a day from its constituents' minutes; empty when one of them
+    // has no bar that day.
+    std::vector<int32_t> composedPrices(const Composite& composite, int32_t date) const;
 
     uint64_t m_seed;
     int32_t m_tradingDay;
     std::vector<Security> m_securities;
     std::vector<Series> m_series;
+    std::vector<Composite> m_composites;
+    std::shared_ptr<Finished> m_finished;
 };
 
 } // namespace sim

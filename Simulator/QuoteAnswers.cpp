@@ -217,19 +217,16 @@ std::vector<uint8_t> QuotePayloads::book() const
         w.i16(0);
         return w.take();
     }
-    const OrderBook& closing = m_market.book(m_index);
-    const int32_t shift = priceAt(m_open - 1) - m_market.quote(m_index).last;
+    const OrderBook book = m_market.bookAt(m_index, m_open);
     auto level = [&](const BookLevel& l) {
-        int32_t price = l.price > 0 ? l.price + shift : 0;
-        bool inside = price >= s.priceStep && (!s.limitUp || (price >= s.limitDown && price <= s.limitUp));
-        w.i32(inside ? price : 0);
-        w.i32(inside ? lotsOf(l.volume) : 0);
+        w.i32(l.price);
+        w.i32(lotsOf(l.volume));
     };
     w.i16(10);
     for (int i = 4; i >= 0; --i)
-        level(closing.asks[size_t(i)]);
+        level(book.asks[size_t(i)]);
     for (int i = 0; i < 5; ++i)
-        level(closing.bids[size_t(i)]);
+        level(book.bids[size_t(i)]);
     return w.take();
 }
 

@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         poolShrink = { options.poolShrinkAt, size_t(options.poolShrinkSize),
                        [sessionClock] { return sessionClock->clockMinute(); } };
     sim::addPoolAnswers(marketService, market, [&subscribers](uint64_t s) { return subscribers.rights(s); },
-                        std::move(poolShrink));
+                        [sessionClock] { return sessionClock->clockMinute(); }, std::move(poolShrink));
     sim::addListAnswers(marketService, market, sessionClock,
                         [&subscribers](uint64_t s) { return subscribers.rights(s); });
     if (const auto& loss = options.marketLoss; loss.datatype)

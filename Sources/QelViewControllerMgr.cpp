@@ -1,5 +1,7 @@
 #include "QelViewControllerMgr.h"
 
+#include "Core/NotificationCenter.h"
+#include "Core/RunLoop.h"
 #include "ErrViewController.h"
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/PlaceholderViewController.h"
@@ -250,6 +252,14 @@ QelViewControllerMgr::QelViewControllerMgr() : view_array(kScreenCount, nullptr)
 {
     SystemConfigBuilder();
     isneedautoswitch = false;
+    // Looked at after the pass that posts it: an answer to the lookup is dispatched (and its
+    // request no longer out) before it opens the chart.
+    base::NotificationCenter::defaultCenter().addObserver(this, kResponseNotification, [](const base::Notification&) {
+        base::RunLoop::main().post([] {
+            if (s_instance)
+                s_instance->endLookupGivenUp();
+        });
+    });
     for (int screen : kCreationOrder)
         keepScreen(screen, makeScreen(screen));
     DataEngine::Instance().setProgressBarValue(2);
@@ -259,6 +269,7 @@ QelViewControllerMgr::~QelViewControllerMgr()
 {
     if (&ScreenNavigator::current() == this)
         ScreenNavigator::install(nullptr);
+    base::NotificationCenter::defaultCenter().removeObserver(this);
     DataEngine::Instance().observer.deatchObserver(this);
     while (!m_screens.empty())
         m_screens.pop_back();

@@ -86,6 +86,9 @@ public:
     std::vector<ui::ViewController*> view_array;
     // A looked-up security's static data is awaited to open its chart.
     bool isneedautoswitch { false };
+    // The lookup's answer is no longer to come (given up past its lifetime, dropped with its
+    // connection or with the queue): nothing waits for it any more, the toolbars included.
+    void endLookupGivenUp();
 
     MultipleListTableViewC* superSPoolAlert { nullptr };     // 48
     MultipleListTableViewC* msgSuperSPoolAlert { nullptr };  // 47

@@ -3,6 +3,7 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/DataProvider/MarketBreaks.h"
+#include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/UserPower.h"
 #include "Market/View/KLineCodes.h"
 #include "Market/View/KLineView.h"
@@ -57,6 +58,12 @@ void QelViewControllerMgr::responseNewMobileLogin(void*)
 void QelViewControllerMgr::responseACCOUNTERR(void*)
 {
     switchCurView(screens::kAccountError);
+}
+
+void QelViewControllerMgr::endLookupGivenUp()
+{
+    if (isneedautoswitch && !DataEngine::Instance().answerAwaited(marketcmd::kSecurityStatic))
+        isneedautoswitch = false;
 }
 
 void QelViewControllerMgr::responseSecurityStatic(void*)

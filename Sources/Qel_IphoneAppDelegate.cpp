@@ -423,10 +423,7 @@ void Qel_IphoneAppDelegate::applicationDidBecomeActive(ui::Application&)
     int networkType = 0;
     const bool reachable = engine.checkNetworkStatus(networkType);
     base::log::system("checkNetworkStatus:%d networkType:%d", reachable ? 1 : 0, networkType);
-    if (!reachable)
-        engine.health().showNetWorkTip();
-    engine.health().requestFailureCount = 0;
-    engine.health().requestMaxFailCount = 1;
+    engine.health().becameActive(reachable);
     if (engine.bInit)
         return;
     engine.breaks().loginSilently();
@@ -439,7 +436,7 @@ void Qel_IphoneAppDelegate::applicationWillResignActive(ui::Application&)
     engine.cur_sessionid = 0;
     engine.clearRequestQueue();
     engine.isCreatNewSockCtx = true;
-    engine.health().requestFailureCount = 0;
+    engine.health().resigned();
     engine.endNetInstance();
     engine.saveUserData();
     if (hasTradeSession())

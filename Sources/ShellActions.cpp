@@ -69,6 +69,8 @@ void openNewsPage(const std::string& path, const std::string& title, bool popBac
 void toolbarAction(int tag)
 {
     QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    // Taps wait while a lookup is out, and only then.
+    registry.endLookupGivenUp();
     if (registry.isneedautoswitch)
         return;
     DataEngine& engine = DataEngine::Instance();

@@ -63,6 +63,8 @@ struct NetState {
     std::atomic<int> handshakeTimeoutMs { NetPacing {}.handshakeTimeoutMs };
     std::atomic<int> redialFirstMs { NetPacing {}.redialFirstMs };
     std::atomic<int> redialMostMs { NetPacing {}.redialMostMs };
+    // The engine awaits an answer to a request it handed (within its lifetime): no idle close.
+    std::atomic<bool> answersAwaited { false };
     // Connections in a row that ended before anything came from them, and when the next dial may
     // be made: kept across threads, as the engine starts a new one after each failure.
     std::atomic<int> unheard { 0 };
@@ -288,8 +290,6 @@ struct CurrentPacket {
     fnd::SecretBytes bytes;  // wiped once sent: a login's password passes here
     size_t sent { 0 };
     bool taken { false };
-    // A packet went out on this connection and nothing has been received since.
-    bool answerDue { false };
 };
 
 // One write opportunity: the drop rule, the take from the ring, one send. False when the
@@ -314,7 +314,6 @@ bool sendStep(NetState& s, NetAskData& context, int fd, CurrentPacket& current)
     if (n >= 0) {
         current.sent += static_cast<size_t>(n);
         if (current.sent >= current.bytes.size()) {
-            current.answerDue = true;
             current.taken = false;
             current.sent = 0;
             fnd::wipe(current.bytes);
@@ -331,7 +330,9 @@ bool sendStep(NetState& s, NetAskData& context, int fd, CurrentPacket& current)
 }
 
 // The thread sleeps in one wait on its socket and its wake-up: data, a queued packet, a stop or
-// the idle deadline end it; nothing wakes it on a period.
+// the idle deadline end it; nothing wakes it on a period. The idle close is the engine's word on
+// what is out (netIdleCloses): a connection that owes an answer is waited for, and the engine cuts
+// it once that answer's lifetime is over.
 void* NetThreadProc(void*)
 {
     QEL_TRACE("Thread begin");
@@ -350,6 +351,7 @@ void* NetThreadProc(void*)
     int fd = -1;
     int strikes = 0;
     Steady::time_point idleDeadline;
+    Steady::time_point lastHeard;
     auto idleSpan = [&s] { return std::chrono::milliseconds(s.idleSpanMs.load()); };
 
     bool heard = false;  // something came on the current connection
@@ -391,9 +393,9 @@ void* NetThreadProc(void*)
                 break;
             }
             SetNoBlockMode(fd, true);
-            idleDeadline = Steady::now() + idleSpan();
+            lastHeard = Steady::now();
+            idleDeadline = lastHeard + idleSpan();
             current.sent = 0;
-            current.answerDue = false;
             if (!early.empty()) {
                 heard = true;
                 heardFrom(s);
@@ -430,8 +432,8 @@ void* NetThreadProc(void*)
                 heard = true;
                 if (!deliver(*context, recvBuffer.data(), size_t(n)))
                     break;
-                idleDeadline = Steady::now() + idleSpan();
-                current.answerDue = false;
+                lastHeard = Steady::now();
+                idleDeadline = lastHeard + idleSpan();
                 strikes = 0;
             } else if (n == 0 || !wouldBlock(error)) {
                 if (n < 0)
@@ -452,14 +454,14 @@ void* NetThreadProc(void*)
         }
 
         if (Steady::now() >= idleDeadline) {
+            const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Steady::now() - lastHeard).count();
+            if (!netIdleCloses(quiet, s.idleSpanMs.load(), s.answersAwaited.load())) {
+                // An answer is owed within its lifetime: looked at again a span on.
+                idleDeadline = Steady::now() + idleSpan();
+                continue;
+            }
             ::close(fd);
             fd = -1;
-            // Requests that went out on it are never answered: the engine must know, or it takes
-            // the next connection's answers for theirs.
-            if (current.answerDue) {
-                QEL_TRACE("idle with requests out NET_NOTIFY_CONLOST");
-                notify(*context, NET_NOTIFY_CONLOST);
-            }
             bool waiting;
             {
                 std::lock_guard lock(s.gMutexNetAsk);
@@ -688,6 +690,11 @@ int redialDelayMs(int failures, const NetPacing& pacing)
     return int(std::clamp<int64_t>(delay, 0, pacing.redialMostMs));
 }
 
+void SetAnswersAwaited(bool awaited)
+{
+    state().answersAwaited.store(awaited);
+}
+
 int netUnheardConnections()
 {
     return state().unheard.load();
@@ -700,6 +707,7 @@ const NetSocketCalls& defaultNetSocketCalls()
         getServerAddr, getServerPort,
         WaitEndInstance,
         [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); },
+        SetAnswersAwaited,
     };
     return calls;
 }

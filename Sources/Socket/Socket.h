@@ -48,7 +48,7 @@ std::string getServerAddr();
 uint16_t getServerPort();
 
 // Pacing of the thread; tests shorten it. Defaults: 40 s without received data closes the
-// connection, 200 ms between connection attempts, 10 s connect time-out, both layers' proxy
+// connection when no answer is awaited (below), 200 ms between connection attempts, 10 s connect time-out, both layers' proxy
 // handshake span (base::kProxyHandshakeMs) for a proxy's CONNECT exchange. Through a proxy an
 // attempt dials it once; a proxy down, refusing the tunnel or hanging up fails the attempt as a
 // refused connect does, at the same pace. A proxy that takes the connection and says nothing
@@ -69,6 +69,16 @@ void setNetPacing(const NetPacing& pacing);
 NetPacing netPacing();
 // The wait before the next dial after that many connections in a row ended unheard.
 int redialDelayMs(int failures, const NetPacing& pacing);
+// The engine says whether it awaits the answer of a request it handed to the connection, within
+// that request's lifetime (it keeps what is out, and cuts a connection whose request outlived it).
+// Kept over threads: the engine sets it afresh as requests go and answers come. Main thread.
+void SetAnswersAwaited(bool awaited);
+// The idle close: a connection quiet for the idle span is closed, unless an answer is awaited of
+// it. The thread and the tests' stand-ins for it go by this one rule.
+constexpr bool netIdleCloses(int64_t quietMs, int idleSpanMs, bool answersAwaited)
+{
+    return !answersAwaited && quietMs >= idleSpanMs;
+}
 // Connections in a row that ended before anything was received, over every thread of the layer.
 int netUnheardConnections();
 
@@ -94,5 +104,6 @@ struct NetSocketCalls {
     uint16_t (*getServerPort)();
     bool (*WaitEndInstance)(int timeoutMs);
     void (*pauseMs)(int milliseconds);
+    void (*SetAnswersAwaited)(bool awaited);
 };
 const NetSocketCalls& defaultNetSocketCalls();

@@ -33,6 +33,7 @@ NetSocketCalls sinkCalls()
         []() -> uint16_t { return 1; },
         [](int) { return true; },
         [](int) {},
+        [](bool) {},
     };
 }
 

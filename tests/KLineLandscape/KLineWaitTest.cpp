@@ -10,6 +10,7 @@
 #include "Market/DataProvider/StkMinute.h"
 #include "Market/View/HKLineView.h"
 #include "Market/ViewController/KLineHorizontalViewControlller.h"
+#include "Socket/Socket.h"
 #include "UI/NavigationController.h"
 #include "tests/Support/KeptLog.h"
 
@@ -232,6 +233,46 @@ TEST_F(KLineWait, AHeldArrowAsksEachPageOnce)
         settle();
         clearHeld();
     }
+}
+
+// ◀ held through a break: the connection fails while pages are asked (the network lost, the
+// broker back at once); the page due then is asked again on the next connection within a
+// request's lifetime of it, and the chart pages on while the finger stays.
+TEST_F(KLineWait, AHeldArrowPagesOnThroughABreak)
+{
+    engine().InitTimer();
+    KLineHorizontalViewControlller* s = openWithBars(100);
+    SlowBroker broker(0.5, false);
+    base::RunLoop& loop = base::RunLoop::main();
+    host.touchDown(centre(s->prevPage));
+    for (int tick = 0; tick < 10; ++tick) {
+        broker.serve(loop.now());
+        host.step(0.3);
+    }
+    ASSERT_GE(broker.pagesAsked(), 1) << "paging back";
+    const int pagesBefore = broker.pagesAsked();
+    const size_t barsBefore = engine().stk_kline.size();
+    DataEngine::recvDataFunc(nullptr, NET_NOTIFY_CONLOST);
+    const int cuts = StubNet::endCalls;
+    double askedAgainAfter = -1;
+    const double broke = loop.now();
+    for (int tick = 0; tick < 60 && askedAgainAfter < 0; ++tick) {
+        broker.serve(loop.now());
+        host.step(0.3);
+        if (StubNet::endCalls > cuts || broker.pagesAsked() > pagesBefore)
+            askedAgainAfter = broker.pagesAsked() > pagesBefore ? loop.now() - broke : -1;
+    }
+    ASSERT_GE(askedAgainAfter, 0) << "the page due asked again";
+    EXPECT_LE(askedAgainAfter, engine_limits::kRequestLifetime) << "within a lifetime of the reconnection";
+    for (int tick = 0; tick < 20; ++tick) {
+        broker.serve(loop.now());
+        host.step(0.3);
+    }
+    host.touchUp(centre(s->prevPage));
+    EXPECT_GT(engine().stk_kline.size(), barsBefore) << "paged on";
+    registry().popToRootView();
+    settle();
+    clearHeld();
 }
 
 // A page out and the screen's refresh waiting behind it, then the chart goes: the refresh waits

@@ -36,7 +36,8 @@ protected:
         sim::addContentAnswers(service, market, clock);
         sim::addAccountAnswers(service, subscribers, [this] { return market.tradingDay(); });
         sim::addFundAnswers(service, market);
-        sim::addPoolAnswers(service, market, [this](uint64_t id) { return subscribers.rights(id); });
+        sim::addPoolAnswers(service, market, [this](uint64_t id) { return subscribers.rights(id); },
+                            [this] { return clock->clockMinute(); });
         engine->showPoolAlert = [this](const std::string&, const std::string& message) { alerts.push_back(message); };
         ASSERT_TRUE(server.listen(0));
         client = connectClient();
@@ -290,14 +291,15 @@ TEST_F(SimAccount, StockPoolsFollowTheSubscribersRight)
     EXPECT_GT(engine->spStockList->listItems.size(), 0u);
     EXPECT_EQ(engine->spl_wTotalnum, int(engine->spStockList->listItems.size()));
 
-    // Pool 12 draws the day's minutes, each marked at the minute it entered the pool.
+    // Pool 12 draws the day's minutes up to the clock's, each marked at the minute it entered the
+    // pool, which the clock has reached.
     engine->requestSPoolList(12, 0, 3, 1, 8);
     exchange();
     ASSERT_TRUE(engine->spPoolList);
     ASSERT_FALSE(engine->spPoolList->listItems.empty());
     for (SPoolPoolInfoItem& item : engine->spPoolList->listItems) {
         EXPECT_EQ(item.attachType, 1);
-        EXPECT_EQ(item.klineOrmin.size(), 241u);
+        EXPECT_EQ(item.klineOrmin.size(), size_t(clock->minutesOpen()));
         ASSERT_GT(item.poolnum, 0);
         EXPECT_EQ(item.subItems.front().poolId, 12);
         const std::string& minute = item.subItems.front().getTimeString();

@@ -35,5 +35,6 @@ NetSocketCalls FakeNet::calls()
             return true;
         },
         [](int ms) { current().pausedMs += ms; },
+        [](bool awaited) { current().answersAwaited = awaited; },
     };
 }

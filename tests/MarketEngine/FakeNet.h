@@ -19,6 +19,7 @@ struct FakeNet {
     int cancelCalls { 0 };
     int pausedMs { 0 };
     int endWaits { 0 };
+    bool answersAwaited { false };
     bool initialFails { false };
 
     static FakeNet& current();

@@ -367,6 +367,30 @@ std::vector<int> fiveMinuteBars(int from, int count, int day = 11)
     return dates;
 }
 
+// A chart brought up to now after a break (a chart's worth of the newest bars merged with what it
+// held): its bars tell how long the chart was away, not how fast bars come, so the next refresh
+// asks the bar in progress and the one before, not twice the bars the catch-up brought.
+TEST_F(Kline, RefreshAfterACatchUpAsksWhatIsNewSince)
+{
+    holdStatic("SH600103");
+    engine.requestKline("SH600103", kCycleMin5, 0, 100);
+    deliver(answerOf(fiveMinuteBars(5, 10)));  // 09:35 to 10:20
+    ASSERT_EQ(engine.stk_kline.size(), 10u);
+
+    engine.requestKlineToNow("SH600103", kCycleMin5);
+    EXPECT_EQ(askedCount(), 100);
+    EXPECT_EQ(askedDate(), 0);
+    deliver(answerOf(fiveMinuteBars(5, 48)));  // the day up to its close
+    ASSERT_EQ(engine.stk_kline.size(), 48u);
+    EXPECT_EQ(engine.klineRefreshCount(), 2) << "the bar in progress and the one before";
+
+    engine.requestMargKline(1, engine.klineRefreshCount());
+    EXPECT_EQ(askedCount(), 2);
+    deliver(answerOf(fiveMinuteBars(235, 2)));  // 14:55, 15:00
+    EXPECT_EQ(engine.stk_kline.size(), 48u);
+    EXPECT_EQ(engine.klineRefreshCount(), 2);
+}
+
 // The refresh asks for the bar in progress and the one before it (five 1-minute bars). An answer
 // that does not reach back to the newest held bar is put aside and a full chart's worth asked for
 // at once; the bars it then brings from the newest held on set the next refresh's count. An answer
@@ -957,7 +981,7 @@ TEST_F(KlineLogged, APageAndARefreshAreNeverOutTogether)
             ASSERT_EQ(FakeNet::current().sent.size(), 1u) << "within a request's lifetime";
             base::RunLoop::main().runFor(1);
             ASSERT_EQ(FakeNet::current().sent.size(), 2u) << "at its end, by itself";
-            EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+            EXPECT_EQ(logged("--应答17秒未到, 重新连接--"), 1);
         }
         EXPECT_EQ(engine.klineAnswersAwaited(), 1u);
         if (second == 0) {
@@ -1062,7 +1086,7 @@ TEST_F(KlineLogged, AnAnswerLostHoldsWhatIsAskedALifetimeFromItsRequest)
         ASSERT_GE(sent.size(), sentAtLoss + 2);
         for (size_t i = 0; i < 2; ++i)
             EXPECT_EQ(isPage(sent[sentAtLoss + i]), askedWhileLost[i] == 0) << "the waiting ones go in the order asked";
-        EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+        EXPECT_EQ(logged("--应答17秒未到, 重新连接--"), 1);
         EXPECT_GE(pagesSent() - pagesAtCut, 8) << "the chart pages back";
         EXPECT_EQ(engine.stk_kline.size(), heldAtCut + 48 * size_t(pagesSent() - pagesAtCut)) << "a day a page";
         EXPECT_EQ(engine.klineAnswersAwaited(), 0u);
@@ -1093,7 +1117,7 @@ TEST_F(KlineLogged, APageOutIsAskedOnceUntilItsLifetimeHasPassed)
     engine.requestMargKline(0, 30);
     EXPECT_EQ(pagesSent(), 2) << "asked anew a lifetime on";
     EXPECT_GT(FakeNet::current().endCalls, cuts) << "on a new connection";
-    EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+    EXPECT_EQ(logged("--应答17秒未到, 重新连接--"), 1);
     EXPECT_EQ(askedDate(), loaded.front());
     const std::vector<int> page = { 20261127, 20261130 };
     deliver(answerOf(page), 0);
@@ -1138,7 +1162,7 @@ TEST_F(KlineLogged, ALifetimeEndingAcrossAPowerOfTwoOfTheClockEndsOnTime)
         if (!c.refreshWaits)
             engine.requestMargKline(0, 30);
         EXPECT_GT(FakeNet::current().endCalls, cuts) << "cut a lifetime after the page went out";
-        EXPECT_EQ(logged("--K线应答17秒未到, 重新连接--"), 1);
+        EXPECT_EQ(logged("--应答17秒未到, 重新连接--"), 1);
         EXPECT_EQ(engine.klineAnswersAwaited(), 1u) << (c.refreshWaits ? "the refresh" : "the page") << " out anew";
         engine.clearRequestQueue();
     }

@@ -229,7 +229,7 @@ TEST_F(SimLevel2, OrderQueuesComeInEveryLayout)
     std::vector<Layout> seen;
     for (size_t i = 0; i < market.size() && seen.size() < 4; ++i) {
         const sim::Security& security = market.security(i);
-        const Layout layout = sim::Level2Payloads::queueLayout(i);
+        const Layout layout = sim::Level2Payloads::queueLayout(i, clock->minutesOpen());
         if (security.kind != sim::SecurityKind::Stock || !security.code.starts_with("SH") ||
             std::find(seen.begin(), seen.end(), layout) != seen.end())
             continue;

@@ -186,6 +186,8 @@ TEST_F(MinuteMenuTest, TheToolbarOpensTheNewsPageAndIgnoresTapsWhileALookupIsAwa
     MinuteViewController* s = open();
     ASSERT_NE(s, nullptr);
     registry().isneedautoswitch = true;
+    // A lookup out: the flag alone is let go as soon as nothing answers it.
+    engine().requestSecuritySData("600103");
     for (int tag = 0; tag < 5; ++tag)
         tapToolbar(s, tag);
     registry().isneedautoswitch = false;

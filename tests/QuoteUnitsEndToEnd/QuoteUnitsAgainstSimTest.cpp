@@ -199,9 +199,12 @@ TEST_F(QuoteUnits, TurnoverOfTodaysBarIsTheQuotesTurnover)
     for (const char* code : codes) {
         SCOPED_TRACE(code);
         if (engine().stk_code != code) {
-            // Another row of a list: its static data and quote, no bars of the last one.
+            // Another row of a list, walked to as the screen walks: what was out for the last row
+            // is let go (the screen's own tick may be asking it afresh), then the row's static
+            // data and quote, no bars of the last one.
             engine().stk_code = code;
             engine().clearKlineData();
+            engine().clearRequestQueue(1);
             engine().beginGroupPack();
             engine().requestSecuritySData(code);
             engine().requestDynamic(code);

@@ -147,22 +147,29 @@ const HeldChart kFiveMinutes { "FiveMinutesTurned", kCycleMin5, 400, true,
                                [](HeadlessLookup& run) { return turnToChart(run, 1, kCycleMin5); }, holdBackArrow };
 const HeldChart kDays { "DaysTurned", kCycleDay, 350, true, [](HeadlessLookup& run) { return turnToChart(run, -1, kCycleDay); },
                         holdBackArrow };
+// Screen 14 upright, its first load on day bars, then the period of that title.
+bool openUpright(HeadlessLookup& run, const std::string& period, int cycle)
+{
+    QelViewControllerMgr::Instance().switchCurView(screens::kKline, 0);
+    run.host.finishAnimations();
+    auto* screen = dynamic_cast<KlineViewController*>(run.host.topViewController());
+    // Its first load comes with the chart's tick.
+    if (!screen || !until(run, quiet))
+        return false;
+    tickChart();
+    if (!loaded(run, kCycleDay))
+        return false;
+    for (ui::View* v : screen->topScrollBar->getScrollBarObject()->subviews())
+        if (auto* b = dynamic_cast<ui::Button*>(v); b && b->title() == period) {
+            screen->scrollToolBarItemClick(b, 0);
+            return loaded(run, cycle);
+        }
+    return false;
+}
+
 // Screen 14 upright, on 5-minute bars, zoomed out once.
 const HeldChart kPortrait { "FiveMinutesUprightZoomedOut", kCycleMin5, 101, false,
-                            [](HeadlessLookup& run) {
-                                QelViewControllerMgr::Instance().switchCurView(screens::kKline, 0);
-                                run.host.finishAnimations();
-                                auto* screen = dynamic_cast<KlineViewController*>(run.host.topViewController());
-                                // Its first load comes with the chart's tick.
-                                if (!screen || !until(run, quiet))
-                                    return false;
-                                tickChart();
-                                if (!loaded(run, kCycleDay))
-                                    return false;
-                                screen->scrollToolBarItemClick(tagged(*screen->topScrollBar->getScrollBarObject(), 1), 0);
-                                return loaded(run, kCycleMin5);
-                            },
-                            pinchOut };
+                            [](HeadlessLookup& run) { return openUpright(run, "5分钟", kCycleMin5); }, pinchOut };
 // A contract's landscape chart from the futures screen's K-line page, on 5-minute bars.
 const HeldChart kContract { "ContractFiveMinutesTurned", kCycleMin5, 300, true,
                             [](HeadlessLookup& run) {
@@ -362,5 +369,59 @@ INSTANTIATE_TEST_SUITE_P(ContractBreaks, ChartBreaks,
                          testing::Combine(testing::Values(kContract),
                                           testing::Values(kSameMoment, kRestart, kSleep, kCut)),
                          caseName);
+
+// The K-line refreshes (date 0) sent, by the bars each asks.
+std::vector<int> refreshesAsked(const testing_support::KeptSends& sends)
+{
+    std::vector<int> counts;
+    for (const testing_support::SentRequest& r : sends.requests()) {
+        const std::vector<uint8_t>& p = r.payload;
+        if (r.type == 2944 && p.size() >= 6 && (p[p.size() - 6] | p[p.size() - 5] | p[p.size() - 4] | p[p.size() - 3]) == 0)
+            counts.push_back(p[p.size() - 2] | p[p.size() - 1] << 8);
+    }
+    return counts;
+}
+
+// 99 minutes on, the chart frozen meanwhile: the break's catch-up brings a chart's worth.
+const BreakCase kRestartLater { "RestartSameDayLater", Break::RestartForgetsSession, { "--session-minute", "100" },
+                                { "--session-minute", "199" } };
+const BreakCase kOutageLater { "OutageSameDayLater", Break::CutWithAlert, { "--session-minute", "100" },
+                               { "--session-minute", "199" } };
+const BreakCase kSleepLater { "SleepLater", Break::Sleep, { "--session-minute", "100" }, { "--session-minute", "199" } };
+
+class RefreshAfterABreak : public testing::TestWithParam<BreakCase> {};
+
+// A 1-minute chart brought up to now by a break's catch-up: the minute after, its refresh asks
+// what is new since (the bar in progress and the one before), never the catch-up's bars again.
+TEST_P(RefreshAfterABreak, TheMinuteAfterAsksWhatIsNewSince)
+{
+    const BreakCase& b = GetParam();
+    HeadlessLookup run(QEL_SIM_PATH, "SH600103", b.before);
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    ASSERT_TRUE(run.chartLoaded()) << run.sim.errors();
+    testing_support::holdRefreshTimers();
+    ASSERT_TRUE(until(run, quiet));
+    ASSERT_TRUE(openUpright(run, "1分钟", kCycleMin1)) << engine().stk_kline.size() << " bars of " << engine().kline_type;
+    const uint64_t told = engine().breaks().breaksTold();
+
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.take(run, b, tickChart));
+    ASSERT_TRUE(testing_support::breakAnswered(run, told, b.kind != Break::Sleep ? std::function<void()>(tickChart) : nullptr))
+        << broker.errors(run);
+    ASSERT_FALSE(engine().stk_kline.empty());
+    const int32_t newest = engine().stk_kline.back().date;
+
+    testing_support::KeptSends sends(engine());
+    ASSERT_TRUE(broker.stepMinute(run)) << broker.errors(run);
+    tickChart();
+    EXPECT_TRUE(until(run, [&] { return quiet() && engine().stk_kline.back().date != newest; }))
+        << "the new minute's bar; the chart " << chartState(run);
+    const std::vector<int> asked = refreshesAsked(sends);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_LE(asked.front(), 5) << "the bar in progress and the one before, as 1-minute bars are refreshed";
+}
+
+INSTANTIATE_TEST_SUITE_P(CatchUps, RefreshAfterABreak, testing::Values(kRestartLater, kOutageLater, kSleepLater),
+                         [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
 } // namespace chart_breaks

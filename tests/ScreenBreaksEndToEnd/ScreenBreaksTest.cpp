@@ -10,6 +10,7 @@
 #include "Market/DataProvider/AttentionTrendListItem.h"
 #include "Market/DataProvider/IndexItem.h"
 #include "Market/DataProvider/MarketBreaks.h"
+#include "Market/DataProvider/SecurityMinVal.h"
 #include "Market/View/DelegateQueueView.h"
 #include "Market/View/IndexGXListView.h"
 #include "Market/View/Level2MinView.h"
@@ -48,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -701,3 +703,143 @@ TEST_P(SectorRowTurns, TheSectorsRowIsTheBrokersNowAsItsMembersAre)
 
 INSTANTIATE_TEST_SUITE_P(OnTheOpenConnection, SectorRowTurns, testing::Values(kSectorList, kSectorListAlone),
                          [](const testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+
+namespace {
+
+bool futuresHeld()
+{
+    const DataEngine& e = engine();
+    return e.securityminvallist && !e.securityminvallist->minvallist.empty();
+}
+
+// The stock screen on its chart, as the lookup left it.
+const Screen kStockChart { "StockChart", "SH600103", [](HeadlessLookup& run) { return top(run) == stockScreen(); },
+                           [] { return stockScreen()->isviewupdate && engine().hasMinuteData() ? std::string("shown") : std::string(); },
+                           tickStock };
+
+// 13 with 贡献 shown, its own tick.
+const Screen kIndexContributions { "IndexContributions", "SH000001",
+                                   [](HeadlessLookup& run) { return showContributions(run, 0); },
+                                   kIndexOnContributions.shown, tickStock };
+
+// The sector list, the ranking list beneath, the list's own tick.
+const Screen kSectorListTicked { "SectorListOverRanking", "SH600103", kSectorList.open, kSectorList.shown, tickList };
+
+// A contract looked up: its intraday page on 38.
+const Screen kContractMinutes { "ContractMinutes", "IF2612",
+                                [](HeadlessLookup& run) {
+                                    return top(run) == registry().view_array[screens::kFuturesChart]
+                                        && until(run, [] { return quiet() && futuresHeld(); });
+                                },
+                                [] { return futuresHeld() ? std::string("shown") : std::string(); }, tickStock };
+
+// The screen looked up or opened, its answers in, the engine's own timers out of the way.
+bool openedForCounting(HeadlessLookup& run, const Screen& s)
+{
+    if (s.code != std::string("IF2612"))
+        return openLoaded(run, s);
+    // A first start brings the server's announcement, put away as the user does.
+    if (!run.started() || !base::RunLoop::main().runUntil(futuresHeld, testing_support::kStartSeconds)
+        || !run.putNoticesAway())
+        return false;
+    testing_support::holdRefreshTimers();
+    return until(run, quiet) && s.open(run);
+}
+
+// The same day a moment on: qel-sim away long enough for the network alert, back a minute later.
+const BreakCase kOutageSameDay { "OutageSameDay", Break::CutWithAlert, { "--session-minute", "100" },
+                                 { "--session-minute", "101" } };
+
+// The session that goes ahead of the requests of each packet handed: no request.
+constexpr int kSessionPacket = 2925;
+
+// A request told apart from the others of its type by what it asks: a list by its row.
+std::string askKey(const testing_support::SentRequest& r)
+{
+    std::string key = std::to_string(r.type);
+    if (r.type == 2955 && r.payload.size() >= 2)
+        key += " row=" + std::to_string(r.payload[0] | r.payload[1] << 8);
+    return key;
+}
+
+// Each request as it went, in order, and those that went more than once.
+std::string asked(const testing_support::KeptSends& sends)
+{
+    std::string text;
+    for (const testing_support::SentRequest& r : sends.requests())
+        if (r.type != kSessionPacket)
+            text += (text.empty() ? "" : ", ") + askKey(r);
+    return text;
+}
+
+std::string askedTwice(const testing_support::KeptSends& sends)
+{
+    std::map<std::string, int> times;
+    for (const testing_support::SentRequest& r : sends.requests())
+        if (r.type != kSessionPacket)
+            ++times[askKey(r)];
+    std::string twice;
+    for (const auto& [key, n] : times)
+        if (n > 1)
+            twice += (twice.empty() ? "" : ", ") + key + " ×" + std::to_string(n);
+    return twice;
+}
+
+// Whether the subscriber's session is held across the break (the demo subscriber remembered, as
+// after a login with 记住用户名与密码 on): a new connection then starts with the silent login.
+enum class Session { None, Held };
+
+class AskedOnce : public testing::TestWithParam<std::tuple<Screen, BreakCase, Session>> {};
+
+std::string askedOnceName(const testing::TestParamInfo<std::tuple<Screen, BreakCase, Session>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name
+        + (std::get<2>(info.param) == Session::Held ? "_SessionHeld" : "");
+}
+
+} // namespace
+
+// However the new connection came, each thing a screen shows is asked on it once: the screen's
+// tick that finds the broker back and the break's own asking, and two screens wanting one page,
+// ask it once between them.
+TEST_P(AskedOnce, EachThingIsAskedOnceOnTheNewConnection)
+{
+    const auto& [s, b, session] = GetParam();
+    const bool held = session == Session::Held;
+    const double pinned = fnd::Dates::now();
+    if (b.before.back() == "241")
+        fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 15:05:00"));
+    HeadlessLookup run(QEL_SIM_PATH, s.code, held ? withSession(b.before) : b.before);
+    ASSERT_TRUE(run.started()) << run.sim.errors();
+    if (held)
+        engine().cur_sessionid = 77;
+    ASSERT_TRUE(openedForCounting(run, s)) << run.sim.errors();
+    if (held) {
+        std::snprintf(engine().reg_username, sizeof engine().reg_username, "%s", "vip");
+        std::snprintf(engine().reg_userpws, sizeof engine().reg_userpws, "%s", "vip888");
+    }
+    const uint64_t told = engine().breaks().breaksTold();
+
+    testing_support::MarketBreak broker;
+    ASSERT_TRUE(broker.take(run, b, s.tick));
+    testing_support::KeptSends sends(engine());
+    // The screen's tick until the broker is heard again and the break told; then no more, until
+    // everything asked is in.
+    ASSERT_TRUE(testing_support::breakAnswered(run, told, b.kind != Break::Sleep ? s.tick : nullptr))
+        << asked(sends) << "\n" << broker.errors(run);
+    EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "one break";
+    EXPECT_EQ(askedTwice(sends), "") << "asked: " << asked(sends);
+    EXPECT_FALSE(s.shown().empty());
+    engine().reg_username[0] = '\0';
+    engine().reg_userpws[0] = '\0';
+    engine().cur_sessionid = 0;
+    fnd::Dates::pin(pinned);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AskedOnce,
+                         testing::Combine(testing::Values(kSectorListTicked, kSectorListAlone, kIndexContributions,
+                                                          kStockChart, kContractMinutes, kOrderQueue),
+                                          testing::Values(kRestartSameDay, kRestart, kOutageSameDay, kSleep,
+                                                          testing_support::kDayTurn),
+                                          testing::Values(Session::None, Session::Held)),
+                         askedOnceName);

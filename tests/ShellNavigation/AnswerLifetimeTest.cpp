@@ -3,10 +3,13 @@
 #include "Market/ViewController/MinuteViewController.h"
 #include "tests/SocketProxy/AlertsShown.h"
 #include "tests/Support/ShellFixture.h"
+#include "tests/ShellNavigation/LateBroker.h"
 #include "tests/ShellNavigation/StaticAnswer.h"
 
 #include "Core/RunLoop.h"
+#include "Trade/DataProvider/TradeSession.h"
 
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -15,55 +18,8 @@ namespace {
 using shell_test::staticAnswer;
 
 const std::string kLost = "似乎网络无法链接，数据通信失败，客户端将重新与服务器建立连接...";
-
-// The broker behind the stand-in socket: every request handed is answered (empty, with its tag
-// and type) after the lateness it is given, on the manual clock, unless its connection was cut
-// meanwhile. Never answered with no lateness.
-struct Broker {
-    static inline std::optional<double> lateness;
-    static inline int asked = 0;
-    static inline int answered = 0;
-    static inline int dials = 0;
-    static inline std::vector<base::TimerPtr> pending;
-
-    static void reset()
-    {
-        lateness = 0.0;
-        asked = answered = dials = 0;
-        pending.clear();
-    }
-    static NetSocketCalls calls()
-    {
-        NetSocketCalls c = StubNet::calls();
-        c.InitialInstance = [](const char*, uint16_t, NetCallback, uint8_t) {
-            ++dials;
-            return 1;
-        };
-        c.SendNetAsk = [](const uint8_t* data, int size) {
-            StubNet::sent.emplace_back(data, data + size);
-            Bytes packets(data, data + size);
-            // The session prefix asks nothing.
-            if (packets.size() >= 15 && (packets[1] | packets[2] << 8) == 2925)
-                packets.erase(packets.begin(), packets.begin() + 15);
-            for (size_t at = 0; at + 7 <= packets.size(); at += 7 + size_t(packets[at + 5] | packets[at + 6] << 8)) {
-                ++asked;
-                if (!lateness)
-                    continue;
-                const Bytes answer { packets[at], packets[at + 1], packets[at + 2], 0, 0, 0, 0 };
-                const int connection = StubNet::endCalls;
-                pending.push_back(base::RunLoop::main().scheduleTimer(*lateness, false, [answer, connection](base::Timer&) {
-                    if (StubNet::endCalls != connection)
-                        return;
-                    ++answered;
-                    DataEngine::Instance().procResponse(answer.data(), int(answer.size()), nullptr);
-                }));
-            }
-            return 1;
-        };
-        return c;
-    }
-};
-
+// The README's bound for telling a silent network or a broker slower than a request's lifetime.
+constexpr double kToldWithin = 80;
 
 class AnswerLifetime;
 
@@ -71,6 +27,7 @@ struct LifetimeCase {
     const char* name;
     std::function<void(AnswerLifetime&)> open;
     std::optional<double> lateness;  // of every answer once the broker turns; none: never
+    int lost;                        // answers lost from the turn on
     bool told;
 };
 
@@ -85,9 +42,15 @@ protected:
         engine.setNetworkAlert(std::move(owned));
         startUpWithSavedAccount();
     }
-    void TearDown() override { Broker::pending.clear(); }
+    void TearDown() override
+    {
+        Broker::pending.clear();
+        Broker::idleCheck.reset();
+        clearTradeSession();
+    }
 
 public:
+    using ShellTest::host;
     using ShellTest::top;
     void push(int id, int list = 0)
     {
@@ -107,9 +70,11 @@ public:
 };
 
 // One rule for every request whatever screen asks it: a broker that stops answering, or answers
-// everything past a request's lifetime (17 s), is told by the network alert within a minute, once,
-// with no storm of dials, and the alert closes when answers come in time again; one that answers
-// late within the lifetime is waited for: no failure, no cut, no alert, in three minutes.
+// everything past a request's lifetime (17 s), is told by the network alert within the bound the
+// README gives, once, with no storm of dials, and the alert closes when answers come in time again;
+// one that answers late within the lifetime is waited for: no failure, no cut (its connection is
+// never closed as idle while an answer is owed), no alert, in three minutes; one answer lost among
+// answers in time cuts its connection once and tells nothing.
 TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
 {
     const LifetimeCase& c = GetParam();
@@ -117,8 +82,10 @@ TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
     host.step(20);
     ASSERT_TRUE(alert->messages.empty()) << "answered at once, nothing told";
     const int askedBefore = Broker::asked;
-    const int cutsBefore = StubNet::endCalls;
+    const int dialsBefore = Broker::dials;
+    const int idleBefore = Broker::idleCloses;
     Broker::lateness = c.lateness;
+    Broker::lose = c.lost;
     const double turned = base::RunLoop::main().now();
     double toldAt = -1;
     int mostFailures = 0;
@@ -131,13 +98,18 @@ TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
     EXPECT_GE(Broker::asked - askedBefore, 1) << "the screen asks on";
     if (!c.told) {
         EXPECT_LT(toldAt, 0) << "no alert";
-        EXPECT_EQ(mostFailures, 0) << "no failure counted";
-        EXPECT_EQ(StubNet::endCalls, cutsBefore) << "no cut";
+        // A lost answer's connection goes (once its lifetime is over, or at once when a later
+        // answer of its type is taken for it within that lifetime: the two cannot be told apart).
+        EXPECT_LE(Broker::dials - dialsBefore, c.lost) << "no new connection but the lost answer's";
+        EXPECT_LE(mostFailures, c.lost) << "no failure but the lost answer's";
         EXPECT_GT(Broker::answered, 0);
+        if (!c.lost) {
+            EXPECT_EQ(Broker::idleCloses - idleBefore, 0) << "its connection kept";
+        }
         return;
     }
     ASSERT_GE(toldAt, 0) << "told";
-    EXPECT_LE(toldAt, 60) << "within a minute";
+    EXPECT_LE(toldAt, kToldWithin) << "within the README's bound";
     EXPECT_EQ(alert->messages.front(), kLost);
     // No storm of dials once told: a new connection a lifetime at most.
     const int dials = Broker::dials;
@@ -156,9 +128,18 @@ std::vector<LifetimeCase> lifetimeCases()
 {
     const std::pair<const char*, std::function<void(AnswerLifetime&)>> screens[] = {
         { "Home", [](AnswerLifetime&) {} },
+        { "TradeMenu", [](AnswerLifetime& t) {
+             std::strcpy(g_head, "token");
+             QelViewControllerMgr::Instance().toolbarAction(2);
+             t.host.finishAnimations();
+         } },
         { "Stock12", [](AnswerLifetime& t) { t.openChart("SH600103", "青山纸业", 1); } },
         { "Index13", [](AnswerLifetime& t) { t.openChart("SH000001", "上证指数", 0); } },
         { "Futures38", [](AnswerLifetime& t) { t.openChart("IXIF2612", "IF2612", 7); } },
+        { "Kline14", [](AnswerLifetime& t) {
+             t.openChart("SH600103", "青山纸业", 1);
+             t.push(screens::kKline);
+         } },
         { "Level2", [](AnswerLifetime& t) {
              t.openChart("SH600103", "青山纸业", 1);
              if (auto* stock = dynamic_cast<MinuteViewController*>(t.top()))
@@ -166,19 +147,21 @@ std::vector<LifetimeCase> lifetimeCases()
          } },
         { "Ranking", [](AnswerLifetime& t) { t.push(screens::kRank, 6); } },
     };
-    const std::tuple<const char*, std::optional<double>, bool> brokers[] = {
-        { "Silent", std::nullopt, true },
-        { "Late25s", 25.0, true },
-        { "Late12s", 12.0, false },
-        { "Late16s", 16.0, false },
+    const std::tuple<const char*, std::optional<double>, int, bool> brokers[] = {
+        { "Silent", std::nullopt, 0, true },
+        { "Late25s", 25.0, 0, true },
+        { "Late4s", 4.0, 0, false },
+        { "Late12s", 12.0, 0, false },
+        { "Late16s", 16.0, 0, false },
+        { "OneLost", 0.0, 1, false },
     };
     std::vector<LifetimeCase> cases;
     static std::vector<std::string> names;
     names.reserve(std::size(screens) * std::size(brokers));
     for (const auto& [screen, open] : screens)
-        for (const auto& [broker, lateness, told] : brokers) {
+        for (const auto& [broker, lateness, lost, told] : brokers) {
             names.push_back(std::string(screen) + broker);
-            cases.push_back({ names.back().c_str(), open, lateness, told });
+            cases.push_back({ names.back().c_str(), open, lateness, lost, told });
         }
     return cases;
 }

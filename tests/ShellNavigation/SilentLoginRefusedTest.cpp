@@ -1,11 +1,14 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/DataProvider/MarketCommands.h"
 #include "Market/DataProvider/UserPower.h"
+#include "Market/ViewController/ChartScrollBar.h"
 #include "Market/ViewController/MinuteViewController.h"
 #include "Market/ViewController/SubscriberLoginC.h"
 #include "UI/Button.h"
 #include "UI/TextField.h"
+#include "tests/Support/ButtonTitled.h"
 #include "tests/Support/ShellFixture.h"
+#include "tests/ShellNavigation/LateBroker.h"
 #include "tests/ShellNavigation/StaticAnswer.h"
 
 #include <algorithm>
@@ -65,23 +68,33 @@ int alertsSaying(ui::HeadlessHost& host, const std::string& message)
     return int(std::count_if(alerts.begin(), alerts.end(), [&](const auto& a) { return a.message == message; }));
 }
 
+// A started program, subscriber vip logged in, on screen 12 with its Level-2 十档 open.
+class Level2Subscriber : public ShellTest {
+protected:
+    MinuteViewController* openLevel2()
+    {
+        startUpWithSavedAccount();
+        holdSubscriber(engine);
+        QelViewControllerMgr::Instance().switchCurView(screens::kKeypad);
+        host.finishAnimations();
+        QelViewControllerMgr::Instance().isneedautoswitch = true;
+        deliver(2939, staticAnswer("SH600103", "青山纸业", 1));
+        host.finishAnimations();
+        auto* stock = dynamic_cast<MinuteViewController*>(top());
+        if (stock)
+            stock->showLevel2View();
+        return stock;
+    }
+};
+
 // A subscriber whose session the broker no longer grants (a lapsed subscription) with screen 12's
 // Level-2 十档 open: the silent login of becoming active is refused. The refusal is told once, in
 // its result's words, whatever screen is on view; the Level-2 pages ask nothing the broker serves
 // only to a subscriber, as to a user without the right; and no login is tried again.
-TEST_F(ShellTest, ARefusedSilentLoginIsToldOnceAndTheLevel2PagesAskNothingRefused)
+TEST_F(Level2Subscriber, ARefusedSilentLoginIsToldOnceAndTheLevel2PagesAskNothingRefused)
 {
-    startUpWithSavedAccount();
-    holdSubscriber(engine);
-
-    QelViewControllerMgr::Instance().switchCurView(screens::kKeypad);
-    host.finishAnimations();
-    QelViewControllerMgr::Instance().isneedautoswitch = true;
-    deliver(2939, staticAnswer("SH600103", "青山纸业", 1));
-    host.finishAnimations();
-    auto* stock = dynamic_cast<MinuteViewController*>(top());
+    MinuteViewController* stock = openLevel2();
     ASSERT_NE(stock, nullptr);
-    stock->showLevel2View();
     host.step(10);
     ASSERT_TRUE(sentAny([](int t) { return t == marketcmd::kLevel2BuySellInfo; })) << "asked under the session";
 
@@ -101,6 +114,36 @@ TEST_F(ShellTest, ARefusedSilentLoginIsToldOnceAndTheLevel2PagesAskNothingRefuse
     EXPECT_FALSE(sentAny(marketcmd::servedToSubscribers)) << "nothing the broker refuses";
     EXPECT_FALSE(sentAny([](int t) { return t == marketcmd::kNewMobileLogin; })) << "no login again";
     EXPECT_EQ(alertsSaying(host, "密码或者id错误"), 0) << "told once";
+}
+
+// The refused subscriber's 资金流向 page asks its series on every tick and sends none of it: what
+// is not sent is not out, so nothing piles up to cut the connection, in 40 ticks.
+TEST_F(Level2Subscriber, ARefusedSubscribersCapitalFlowPageNeverCutsItsConnection)
+{
+    MinuteViewController* stock = openLevel2();
+    ASSERT_NE(stock, nullptr);
+    host.resignActive();
+    host.becomeActive();
+    deliver(marketcmd::kNewMobileLogin, refusal(2));
+    host.step(1);
+    host.pressAlertButton("确定");
+    ui::Button* capital = testing_support::buttonTitled(*stock->singleStkAnalyzeBar, "资金流向");
+    ASSERT_NE(capital, nullptr);
+    host.tap(capital);
+    host.finishAnimations();
+
+    // From here a broker that answers what it is asked.
+    Broker::reset();
+    engine.setNetSocketCalls(Broker::calls());
+    StubNet::sent.clear();
+    const int ends = StubNet::endCalls;
+    for (int tick = 0; tick < 40; ++tick)
+        host.step(engine.t2);
+    Broker::pending.clear();
+    Broker::idleCheck.reset();
+    EXPECT_TRUE(sentAny([](int t) { return t == marketcmd::kDynamic; })) << "the screen asks on";
+    EXPECT_FALSE(sentAny(marketcmd::servedToSubscribers)) << "nothing the broker refuses";
+    EXPECT_EQ(StubNet::endCalls, ends) << "no connection ends";
 }
 
 // Where the user is when a login's refusal comes, and whose login it was: the user's own, typed

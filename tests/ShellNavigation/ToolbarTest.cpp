@@ -1,5 +1,7 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/TradeScreens.h"
+#include "Market/View/SearBtn.h"
+#include "tests/Support/KeypadLookup.h"
 #include "tests/Support/ShellFixture.h"
 
 #include "Market/CustomClasses/CustomMenuView.h"
@@ -154,10 +156,51 @@ TEST_F(Toolbar, TapsAreLostWhileALookupIsAwaited)
 {
     push(12);
     QelViewControllerMgr::Instance().isneedautoswitch = true;
+    engine.requestSecuritySData("600103");
     for (int tag = 0; tag < 5; ++tag)
         tapToolbar(tag);
     EXPECT_EQ(stack(), (std::vector<ui::ViewController*> { market(screens::kHome), market(screens::kStock) }));
     QelViewControllerMgr::Instance().isneedautoswitch = false;
+}
+
+// A lookup whose answer will not come (dropped with its connection, or past its lifetime) holds
+// nothing: the toolbars work again at once, on the keypad's screen and on the next ones.
+TEST_F(Toolbar, ALookupGivenUpHoldsNoToolbar)
+{
+    for (const bool connectionLost : { true, false }) {
+        SCOPED_TRACE(connectionLost ? "dropped with its connection" : "past its lifetime");
+        QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+        ASSERT_TRUE(testing_support::lookUpOnKeypad(host, *registry.NavController(), "600103"));
+        ASSERT_TRUE(registry.isneedautoswitch) << "the lookup is out";
+        host.step(1);
+        ASSERT_TRUE(registry.isneedautoswitch) << "within its lifetime";
+        if (connectionLost)
+            DataEngine::recvDataFunc(nullptr, NET_NOTIFY_CONLOST);
+        host.step(connectionLost ? 1 : 20);
+        EXPECT_FALSE(registry.isneedautoswitch) << "given up";
+        registry.popView(true);
+        host.finishAnimations();
+        ASSERT_EQ(top(), market(screens::kHome));
+        tapToolbar(1);
+        EXPECT_EQ(top(), market(screens::kWatchList)) << "自选 opens the watch list";
+        tapToolbar(4);
+        EXPECT_EQ(top(), market(screens::kSettings)) << "设置 opens the settings";
+        registry.popToRootView();
+        host.finishAnimations();
+    }
+}
+
+// Leaving the keypad while its lookup is out ends the wait too.
+TEST_F(Toolbar, LeavingTheKeypadEndsItsLookup)
+{
+    QelViewControllerMgr& registry = QelViewControllerMgr::Instance();
+    ASSERT_TRUE(testing_support::lookUpOnKeypad(host, *registry.NavController(), "600103"));
+    ASSERT_TRUE(registry.isneedautoswitch);
+    registry.popView(true);
+    host.finishAnimations();
+    EXPECT_FALSE(registry.isneedautoswitch);
+    tapToolbar(1);
+    EXPECT_EQ(top(), market(screens::kWatchList));
 }
 
 TEST_F(Toolbar, TapsAreLostWhileTheScreenDisappears)

@@ -240,7 +240,7 @@ TEST_F(MarketServiceTest, PoolsShrinkFromTheirMinuteOn)
 {
     const sim::MarketData market(1, 20261211);
     int minute = 100;
-    sim::addPoolAnswers(service, market, [](uint64_t) { return ~uint64_t(0); },
+    sim::addPoolAnswers(service, market, [](uint64_t) { return ~uint64_t(0); }, [&minute] { return minute; },
                         { 101, 6, [&minute] { return minute; } });
     connectClient();
     // The pool's total and the rows of the page from `pos`, as the stocks (2950) or the list (2951)

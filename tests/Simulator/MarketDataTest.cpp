@@ -201,7 +201,7 @@ TEST_P(GeneratedMarket, TodayIsTheDayTheNextTradingDayKeeps)
         const MarketData served(GetParam(), day), later(GetParam(), next);
         for (size_t i = 0; i < served.size(); ++i) {
             SCOPED_TRACE(served.security(i).code);
-            const sim::DayBar kept = later.days(i).back();
+            const sim::DayBar kept = later.finished(i, later.days(i).back());
             ASSERT_EQ(served.today(i), kept);
             ASSERT_EQ(served.minutes(i), later.dayMinutes(i, kept));
         }

@@ -52,6 +52,7 @@ protected:
         ClearServerInfo();
         setNetPacing(NetPacing {});
         setNetResolver({});
+        SetAnswersAwaited(false);
     }
     size_t codeCount(uint32_t code)
     {
@@ -148,6 +149,25 @@ TEST_F(NetThread, SilentServerIsRedialledOnceThenNotifyTwoEndsTheThread)
     // The server takes its connections in its own time; the thread is gone and dials no more.
     EXPECT_TRUE(server.waitForAccepts(2, kPatienceSeconds));
     EXPECT_EQ(server.acceptCount(), 2);
+}
+
+// While the engine awaits an answer of the connection it is never closed as idle, however long
+// the broker takes; once nothing is awaited the idle close comes as before.
+TEST_F(NetThread, AConnectionOwingAnAnswerIsNeverClosedIdle)
+{
+    setNetPacing(NetPacing { .idleSpanMs = 50 });
+    ScriptedServer server;
+    AddServerInfo("127.0.0.1", server.port());
+    SetAnswersAwaited(true);
+    ASSERT_EQ(InitialInstance(nullptr, 0, record, 0), 1);
+    ASSERT_TRUE(server.waitForAccepts(1, kPatienceSeconds));
+    // Ten idle spans and more.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(server.acceptCount(), 1) << "one connection";
+    EXPECT_TRUE(recorder.codesSeen().empty()) << "nothing told";
+    SetAnswersAwaited(false);
+    ASSERT_TRUE(recorder.waitFor([] { return !recorder.codes.empty(); }));
+    EXPECT_EQ(codeCount(NET_NOTIFY_CONTIMEOUT), 1u) << "idle twice once nothing is awaited";
 }
 
 // Connections through a stand-in proxy, so that the test says when each one begins: the thread

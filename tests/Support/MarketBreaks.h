@@ -100,6 +100,30 @@ inline testing::AssertionResult settles(HeadlessLookup& run, const std::function
     return testing::AssertionSuccess();
 }
 
+// After a break is taken: `tick` (none for a sleep, whose wake tells it) whenever the engine is
+// quiet until the broker is heard again and the break told (`told`: the count before), then none
+// until everything asked since is in and no break is still to be told, a moment on.
+inline testing::AssertionResult breakAnswered(HeadlessLookup& run, uint64_t told, const std::function<void()>& tick)
+{
+    const DataEngine& e = DataEngine::Instance();
+    if (!until(run, [&] {
+            if (!quiet())
+                return false;
+            if (e.breaks().breaksTold() > told)
+                return true;
+            if (tick)
+                tick();
+            return false;
+        }))
+        return testing::AssertionFailure() << "no break told within " << kPatienceSeconds << " s";
+    const double from = base::RunLoop::main().now();
+    if (!until(run, [&] {
+            return base::RunLoop::main().now() >= from + kAMomentSeconds && quiet() && !e.breaks().breakDue();
+        }, engine_limits::kRequestLifetime + kPatienceSeconds))
+        return testing::AssertionFailure() << "answers still awaited, or a break still to be told";
+    return testing::AssertionSuccess();
+}
+
 // qel-sim's arguments with the Level-2 session it opens at its start (77), which the tests give
 // the program as its own.
 inline std::vector<std::string> withSession(std::vector<std::string> arguments)
@@ -228,6 +252,9 @@ public:
         run.host.pressAlertButton(0);
         return testing::AssertionSuccess();
     }
+
+    // The serving qel-sim's clock a minute on.
+    bool stepMinute(HeadlessLookup& run) { return m_next ? m_next->stepMinute() : run.sim.stepMinute(); }
 
     // What the serving qel-sim said, for a failure's message.
     std::string errors(const HeadlessLookup& run) const { return m_next ? m_next->errors() : run.sim.errors(); }

@@ -12,12 +12,15 @@ struct StubNet {
     static inline std::vector<std::vector<uint8_t>> sent;
     static inline int endCalls = 0;
     static inline int cancelCalls = 0;
+    // What the engine last said of the answers it awaits (the idle close's word).
+    static inline bool answersAwaited = false;
 
     static void reset()
     {
         sent.clear();
         endCalls = 0;
         cancelCalls = 0;
+        answersAwaited = false;
     }
 
     static NetSocketCalls calls()
@@ -29,6 +32,7 @@ struct StubNet {
             return 1;
         };
         c.CancleNetData = [] { ++cancelCalls; };
+        c.SetAnswersAwaited = [](bool awaited) { answersAwaited = awaited; };
         return c;
     }
 
@@ -55,6 +59,7 @@ struct StubNet {
         c.getServerPort = []() -> uint16_t { return 0; };
         c.WaitEndInstance = [](int) { return true; };
         c.pauseMs = [](int) {};
+        c.SetAnswersAwaited = [](bool) {};
         return c;
     }
 };

@@ -91,3 +91,9 @@ bool AnswerLifetimes::owes(int type) const
 {
     return std::any_of(m_types.begin(), m_types.end(), [type](const Type& t) { return t.type == type && !t.owed.empty(); });
 }
+
+bool AnswerLifetimes::awaits(int type) const
+{
+    return std::any_of(m_types.begin(), m_types.end(),
+                       [type](const Type& t) { return (type < 0 || t.type == type) && !t.out.empty(); });
+}

@@ -23,6 +23,9 @@ public:
     double expire(double now, double& orphaned);
     // Whether requests of the type past their lifetime still owe their answers.
     bool owes(int type) const;
+    // Whether a request handed to the connection open now awaits its answer within its lifetime
+    // (of that type; any type when negative).
+    bool awaits(int type = -1) const;
     // The connection was cut, and every answer with it: what was out on it is not asked for.
     void clear() { m_types.clear(); }
     // The connection failed by itself: what was out on it is still a request unanswered.

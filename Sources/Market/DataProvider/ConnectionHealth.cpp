@@ -19,21 +19,21 @@ void ConnectionHealth::answerCame(int datatype)
     const AnswerLifetimes::Verdict verdict = datatype == marketcmd::kNoData
                                                  ? m_lifetimes.answeredOldest(now, handedAt)
                                                  : m_lifetimes.answered(datatype, now, handedAt);
+    m_lastAnsweredHandedAt = verdict == AnswerLifetimes::Verdict::Unasked ? -1 : handedAt;
     switch (verdict) {
     case AnswerLifetimes::Verdict::Unasked:
-        return;
+        break;
     case AnswerLifetimes::Verdict::Late:
-        if (!m_engine.starting() && now - handedAt > m_lateAnswerAfter) {
+        if (!m_engine.starting() && now - handedAt > m_lateAnswerAfter)
             m_lateAnswerAfter = now - handedAt;
-            m_lateAnswerAnsweredSince = m_answeredInTimeAt > handedAt;
-        }
-        return;
+        break;
     case AnswerLifetimes::Verdict::InTime:
         m_answeredInTimeAt = now;
         forgetFailures();
         dismissNetWorkTip();
-        return;
+        break;
     }
+    publish();
 }
 
 void ConnectionHealth::passEnded(bool cut)
@@ -44,17 +44,18 @@ void ConnectionHealth::passEnded(bool cut)
     if (cut)
         countConnectionFailure(NET_NOTIFY_CONLOST);
     else
-        requestsPastLifetime(waited, m_lateAnswerAnsweredSince);
+        requestsPastLifetime(waited);
 }
 
 void ConnectionHealth::sweep(double now)
 {
     double orphaned = -1;
     const double oldest = m_lifetimes.expire(now, orphaned);
+    publish();
     if (m_engine.starting())
         return;
     if (oldest >= 0) {
-        requestsPastLifetime(now - oldest, m_answeredInTimeAt > oldest);
+        requestsPastLifetime(now - oldest);
     } else if (orphaned >= 0 && m_answeredInTimeAt <= orphaned) {
         // Out on a connection that failed by itself, and nothing answered in time since: the
         // network still fails, though that connection is gone already.
@@ -63,17 +64,34 @@ void ConnectionHealth::sweep(double now)
     }
 }
 
-// A connection that answers others in time lost this answer: it goes, so that nothing later is
-// taken for it. One that answered nothing in time since stays for the first failure of a run, as
-// its answers may yet come (late, failing it again); from the second the alert is up, and the
-// connection goes, as the alert says.
-void ConnectionHealth::requestsPastLifetime(double waited, bool answeredSince)
+// One connection answers in order: after an answer that did not come, whatever comes next could
+// be taken for it, so the connection goes. The others it had out are still requests unanswered:
+// each lifetime that runs out with no answer in time since is a failure as well, so that a silent
+// network is told by the next lifetime, not by a new connection's.
+void ConnectionHealth::requestsPastLifetime(double waited)
 {
-    const bool cut = answeredSince || m_failuresSinceData > 0;
-    base::log::system(cut ? "--应答%.0f秒未到, 重新连接--" : "--应答%.0f秒未到--", waited);
-    if (cut)
-        m_engine.cutConnection();
+    base::log::system("--应答%.0f秒未到, 重新连接--", waited);
+    m_lifetimes.orphan();
+    m_engine.cutConnection();
     countConnectionFailure(NET_NOTIFY_CONLOST);
+}
+
+void ConnectionHealth::becameActive(bool reachable)
+{
+    if (!reachable)
+        showNetWorkTip();
+    requestFailureCount = 0;
+    requestMaxFailCount = 1;
+}
+
+void ConnectionHealth::publish(bool always)
+{
+    const bool awaited = m_lifetimes.awaits();
+    if (awaited == m_published && !always)
+        return;
+    m_published = awaited;
+    if (m_engine.answersAwaited)
+        m_engine.answersAwaited(awaited);
 }
 
 void ConnectionHealth::countConnectionFailure(int code)

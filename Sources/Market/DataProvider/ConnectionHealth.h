@@ -20,6 +20,9 @@ public:
         std::function<void()> cutConnection;
         // Start-up runs: its watchdog repeats what went unanswered, and no failure is told for it.
         std::function<bool()> starting;
+        // Whether an answer is awaited of the connection within its request's lifetime: the socket
+        // layer closes a connection as idle only when none is.
+        std::function<void(bool awaited)> answersAwaited;
     };
     explicit ConnectionHealth(Engine engine);
     ~ConnectionHealth();
@@ -27,7 +30,11 @@ public:
     ConnectionHealth& operator=(const ConnectionHealth&) = delete;
 
     // A request of the type was handed to the connection open now at `at`: its lifetime runs.
-    void handed(int datatype, double at) { m_lifetimes.handed(datatype, at); }
+    void handed(int datatype, double at)
+    {
+        m_lifetimes.handed(datatype, at);
+        publish();
+    }
     // An answer of the type was dispatched (marketcmd::kNoData: the broker's "no data", which
     // answers the oldest request out).
     void answerCame(int datatype);
@@ -36,16 +43,38 @@ public:
     void passEnded(bool cut);
     // The sweep: the lifetimes run out at `now` are failures of the connection.
     void sweep(double now);
-    // A request waited past its lifetime: a connection that answers others in time lost it.
-    void requestsPastLifetime(double waited, bool answeredSince);
+    // A request waited past its lifetime: a failure, and its connection goes with it, so that
+    // nothing later is taken for its answer.
+    void requestsPastLifetime(double waited);
     // The connection was cut: what was out on it is not asked for any more.
-    void connectionCut() { m_lifetimes.clear(); }
+    void connectionCut()
+    {
+        m_lifetimes.clear();
+        publish();
+    }
     // The connection failed by itself: what was out on it is still a request unanswered.
-    void connectionFailed() { m_lifetimes.orphan(); }
+    void connectionFailed()
+    {
+        m_lifetimes.orphan();
+        publish();
+    }
     // Another socket layer: nothing of the old one counts.
-    void socketReplaced() { m_lifetimes.reset(); }
-    // Whether requests of the type past their lifetime still owe their answers (counted already).
-    bool owes(int datatype) const { return m_lifetimes.owes(datatype); }
+    void socketReplaced()
+    {
+        m_lifetimes.reset();
+        publish(true);
+    }
+    // Whether a request of the type handed to the connection open now awaits its answer within
+    // its lifetime (any type when negative).
+    bool awaits(int datatype = -1) const { return m_lifetimes.awaits(datatype); }
+    // When the request the answer dispatched last answers was handed (negative: none it answers).
+    double lastAnsweredHandedAt() const { return m_lastAnsweredHandedAt; }
+
+    // The program became active again: a network found unreachable counts as a failure, and the
+    // count starts afresh, as after an answer in time.
+    void becameActive(bool reachable);
+    // The program resigns: its connection goes, and the failures counted with it.
+    void resigned() { requestFailureCount = 0; }
 
     // A failure of the connection (a notify code, a request past its lifetime): counted, and told
     // by the alert as its rule says.
@@ -69,6 +98,8 @@ public:
 private:
     // The alert's button ("关闭").
     void alertView(NetworkAlert& alert, int buttonIndex);
+    // Tells the socket layer whether an answer is awaited, when that changed (or `always`).
+    void publish(bool always = false);
 
     Engine m_engine;
     std::unique_ptr<NetworkAlert> m_alert;
@@ -76,10 +107,11 @@ private:
     // answer last came in time (main loop's clock; negative: none).
     AnswerLifetimes m_lifetimes;
     double m_answeredInTimeAt { -1 };
+    double m_lastAnsweredHandedAt { -1 };
+    bool m_published { false };
     // How long after its request an answer of the parse pass under way came past its lifetime
-    // (negative: none did), and whether answers came in time after that request.
+    // (negative: none did).
     double m_lateAnswerAfter { -1 };
-    bool m_lateAnswerAnsweredSince { false };
     // Failures reported since an answer last came in time, and whether the alert showed for them.
     int m_failuresSinceData { 0 };
     bool m_failureRunAlerted { false };

@@ -85,6 +85,10 @@ DataEngine::DataEngine()
     : m_health(std::make_unique<ConnectionHealth>(ConnectionHealth::Engine {
         .cutConnection = [this] { cutConnection(); },
         .starting = [this] { return bInit; },
+        .answersAwaited = [this](bool awaited) {
+            if (netcalls.SetAnswersAwaited)
+                netcalls.SetAnswersAwaited(awaited);
+        },
     }))
     , m_klineAsking(std::make_unique<KlineAsking>(
           KlineAsking::Engine {
@@ -184,9 +188,12 @@ void DataEngine::sendRequest(const uint8_t* data, int length, void*, int, int)
         return;
     }
     const int datatype = MarketOutbox::dataTypeOf(data);
-    // A refused subscriber's screens show what a user without the right sees, and ask none of it.
+    // A refused subscriber's screens show what a user without the right sees, and ask none of it:
+    // what its series noted as asked never went out.
     if (marketcmd::servedToSubscribers(datatype) && subscriberRefused()) {
         base::log::system("--未登录, 不请求类型%d--", datatype);
+        if (SeriesAsks* asks = seriesAsksOf(datatype))
+            asks->withdraw(requestBlock());
         return;
     }
     isbusy = true;
@@ -309,6 +316,11 @@ void DataEngine::packetHanded(const DataBlock& block, double at)
     m_breaks->packetHanded(block.seq);
 }
 
+bool DataEngine::answerAwaited(int datatype) const
+{
+    return m_outbox->queued(datatype) > 0 || m_health->awaits(datatype);
+}
+
 void DataEngine::setNetworkAlert(std::unique_ptr<NetworkAlert> alert)
 {
     m_health->setNetworkAlert(std::move(alert));
@@ -331,6 +343,18 @@ void DataEngine::forgetHeldDays()
 std::array<SeriesAsks*, 6> DataEngine::allSeriesAsks()
 {
     return { &minuteAsks, &minddxAsks, &minDifferAsks, &minBuySellVolAsks, &m_klineAsking->klineAsks(), &futuresMinuteAsks };
+}
+
+SeriesAsks* DataEngine::seriesAsksOf(int datatype)
+{
+    switch (datatype) {
+    case marketcmd::kMinute: return &minuteAsks;
+    case marketcmd::kLevel2MinDDX: return &minddxAsks;
+    case marketcmd::kLevel2MinDiffer: return &minDifferAsks;
+    case marketcmd::kLevel2BuySellVol: return &minBuySellVolAsks;
+    case marketcmd::kKline: return &m_klineAsking->klineAsks();
+    default: return nullptr;
+    }
 }
 
 void DataEngine::cutConnection()

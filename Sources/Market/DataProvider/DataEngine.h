@@ -140,6 +140,9 @@ public:
     void timerListening(base::Timer& timer);
     // The connection's health: the lifetime rule, the failures and the network alert.
     ConnectionHealth& health() { return *m_health; }
+    // Whether an answer of the type is still to come: its request queued, or handed to the
+    // connection open now within its lifetime. A wait for one ends when this ends.
+    bool answerAwaited(int datatype) const;
     void requsetCallBack(const base::Notification& notification);
     void responseCallback(const base::Notification& notification);
 
@@ -535,6 +538,9 @@ public:
     // bar has begun; more after an answer that did not reach it.
     int margKLineNum { 0 };
     int margKLineRefreshNum { 2 };
+    // A chart's worth of the newest bars asked to bring the chart up to now (requestKlineToNow):
+    // its bars tell how long the chart was away, not how fast bars come.
+    bool klineCatchUpOut { false };
     int stockERType { 2 };  // 0 forward, 1 backward, 2 none
     int stk_type { 0 };     // security type of the open security, set by the screens
     // The open security (stock or index), and the list it was opened from (SourceListType).
@@ -1071,13 +1077,15 @@ public:
 private:
     const StockList* heldSectorRow(int id);
     SectorOverviewAsk m_sectorOverview;
-    // A list page asked (the overview lists', the members') and not answered yet: the same page
-    // asked again on the same stand by another screen answering the same break is not sent twice.
+    // The list page asked last (the overview lists', the members'): the same page asked again on
+    // the same stand by a screen answering a break is not sent twice, whether it is still out or
+    // already answered there (a tick's on the new connection, another screen's for the break).
     struct ListAskOut {
         std::array<uint8_t, 10> page {};
         uint64_t block { 0 };
         AskStand stand;
         double at { 0 };
+        bool answered { false };
     };
     std::optional<ListAskOut> m_listAskOut[2];
     bool listAskOut(const ListAskOut& ask) const;
@@ -1187,6 +1195,8 @@ private:
     // The series' requests out, with room for one more: past its bound the connection is cut,
     // since the answers of the requests out may still come and could not be told apart.
     SeriesAsks& roomIn(SeriesAsks& asks);
+    // The series whose requests are of that data type, if any.
+    SeriesAsks* seriesAsksOf(int datatype);
     SeriesAsks minuteAsks, minddxAsks, minDifferAsks, minBuySellVolAsks;
     // The futures chart's minutes (2942): a whole day asked and not in yet.
     SeriesAsks futuresMinuteAsks;

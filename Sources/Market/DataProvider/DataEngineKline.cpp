@@ -1,7 +1,6 @@
 #include "Market/DataProvider/DataEngine.h"
 
 #include "Core/Log.h"
-#include "Core/RunLoop.h"
 #include "Foundation/ByteReader.h"
 #include "Market/DataProvider/EngineLimits.h"
 #include "Market/DataProvider/KlineAsking.h"
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -249,6 +249,7 @@ void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint1
 {
     keepHeld = keepHeld && holdsKline(code, type);
     kline_type = type;
+    klineCatchUpOut = false;
     m_klineAsking->stopKlineWait();
     if (!keepHeld) {
         margKLineRefreshNum = leastRefreshBars(type);
@@ -275,7 +276,7 @@ void DataEngine::loadKline(const char* code, int8_t type, int32_t enddate, uint1
     p += 4;
     std::memcpy(p, &num, 2);
     builderTag(tagKindOfPeriod(type), kKline);
-    roomIn(m_klineAsking->klineAsks()).askedWhole(requestBlock(), { 0, 0, __ctag, num, 0, 0, base::RunLoop::main().now() });
+    roomIn(m_klineAsking->klineAsks()).askedWhole(requestBlock(), { 0, 0, __ctag, num, 0, 0 });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -292,6 +293,7 @@ void DataEngine::requestKlineToNow(const char* code, int8_t type)
         return;
     }
     base::log::system("--K线补至最新--");
+    klineCatchUpOut = true;
     requestMargKline(1, kKLineChartBars);
 }
 
@@ -346,7 +348,7 @@ void DataEngine::requestMargKline(int margType, int num)
     // reach from the newest on.
     roomIn(m_klineAsking->klineAsks()).askedFrom(int32_t(stk_kline.size()), requestBlock(),
                                 { int32_t(ask), ask == KlineAsk::History ? date : num, __ctag, int32_t(count),
-                                  stk_kline.front().date, stk_kline.back().date, base::RunLoop::main().now() });
+                                  stk_kline.front().date, stk_kline.back().date });
     sendRequest(buffer, kHeaderSize + payloadSize);
 }
 
@@ -559,9 +561,11 @@ void DataEngine::keepKlineWithinReach(const std::vector<int64_t>& keys)
 // put aside and a full chart's worth is asked for, and when even that does not reach back it
 // stands for the whole series, as a fresh load's would. An answer with fewer bars than asked
 // left nothing out. The next refresh asks for twice the bars this one brought from the newest
-// held bar on.
+// held bar on; after a break's catch-up, whose bars tell how long the chart was away and not how
+// fast they come, it asks the least: the bar in progress and the one before.
 bool DataEngine::mergeRefresh(KLineSeries& answer, int asked)
 {
+    const bool caughtUp = asked >= kKLineChartBars && std::exchange(klineCatchUpOut, false);
     if (answer.empty())
         return false;
     const int period = kline_type;
@@ -601,7 +605,7 @@ bool DataEngine::mergeRefresh(KLineSeries& answer, int asked)
             held.insert(at, key);
         }
     }
-    margKLineRefreshNum = std::clamp(2 * sinceNewest, least, kKLineChartBars);
+    margKLineRefreshNum = caughtUp ? least : std::clamp(2 * sinceNewest, least, kKLineChartBars);
     keepKlineWithinReach(held);
     return false;
 }
@@ -613,6 +617,7 @@ void DataEngine::clearKlineData()
     klineHistoryEnd = 0;
     m_klineAsking->stopKlineWait();
     margKLineRefreshNum = leastRefreshBars(kline_type);
+    klineCatchUpOut = false;
     if (m_ktech)
         m_ktech->clear();
     strBSInfo.clear();

@@ -133,9 +133,10 @@ void DataEngine::requestStockList(uint16_t row, uint16_t Field, uint16_t TypeId,
                          requestBlock(), m_breaks->askStand(), base::RunLoop::main().now() };
         std::optional<ListAskOut>& out = m_listAskOut[row > kMemberListFrom];
         // Two screens answering one break (the sector list and the ranking list it was opened
-        // from, both asking the overview) ask the page once; a user's own ask always goes.
+        // from, both asking the overview), or a tick that asked it on the new connection and the
+        // break, ask the page once; a user's own ask always goes.
         if (m_breaks->answeringBreak() && out && out->page == ask.page && listAskOut(*out)) {
-            base::log::system("--同一列表页已在途, 不重复请求--");
+            base::log::system("--同一列表页已在此连接请求, 不重复请求--");
             return;
         }
         out = ask;
@@ -216,11 +217,15 @@ bool DataEngine::requestSectorOverview()
     return true;
 }
 
-// Still to be answered: in the queue, or handed on the connection it was asked for, within a
-// request's lifetime.
+// Asked where a request asked now stands, and answered there or still to be: in the queue, or
+// handed on the connection it was asked for, within a request's lifetime.
 bool DataEngine::listAskOut(const ListAskOut& ask) const
 {
-    if (ask.stand != m_breaks->askStand() || engine_limits::pastLifetime(ask.at, base::RunLoop::main().now()))
+    if (ask.stand != m_breaks->askStand())
+        return false;
+    if (ask.answered)
+        return true;
+    if (engine_limits::pastLifetime(ask.at, base::RunLoop::main().now()))
         return false;
     return ask.block <= m_outbox->lastHanded() || m_outbox->isQueued(ask.block)
         || (m_outbox->isgrouppack() && ask.block == requestBlock());
@@ -254,7 +259,7 @@ void DataEngine::parseStockList(const uint8_t* payload, int length, int type)
 
     std::optional<ListAskOut>& out = m_listAskOut[id > kMemberListFrom];
     if (out && (out->page[0] | out->page[1] << 8) == id)
-        out.reset();
+        out->answered = true;
     if (id > kMemberListFrom) {
         base::log::system("--解析板块列表--");
         pk_wRow = id;

@@ -4,8 +4,6 @@
 #include "Core/RunLoop.h"
 #include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/EngineLimits.h"
-#include "Market/DataProvider/MarketCommands.h"
-#include "Socket/Socket.h"
 
 #include <algorithm>
 #include <utility>
@@ -38,49 +36,51 @@ void KlineAsking::sendWaitingKline()
     armKlineLife();
 }
 
-// Requests still in the queue after a cut were handed to no connection: their answers are to come.
+// Requests still in the queue after a cut were handed to no connection: their answers are to come,
+// and their lifetimes run from when they are handed.
 bool KlineAsking::klineAnswerAwaited()
 {
-    const double since = m_klineAsks.oldestOut();
-    if (since < 0)
+    if (m_klineAsks.outstanding() == 0)
         return false;
+    const double since = m_klineAsks.oldestHanded();
     const double now = base::RunLoop::main().now();
-    if (!engine_limits::pastLifetime(since, now))
+    if (since < 0 || !engine_limits::pastLifetime(since, now))
         return true;
-    cutLostKline(now - since);
+    lifetimeOver(now);
     return m_klineAsks.outstanding() > 0;
 }
 
-void KlineAsking::cutLostKline(double waited)
+// The one rule for every request tells the failure and cuts the connection; a K-line answer is
+// never awaited past its lifetime, start-up's watchdog or not.
+void KlineAsking::lifetimeOver(double now)
 {
-    const bool counted = m_health.owes(marketcmd::kKline);
-    base::log::system("--K线应答%.0f秒未到, 重新连接--", waited);
+    m_health.sweep(now);
+    const double since = m_klineAsks.oldestHanded();
+    if (since < 0 || !engine_limits::pastLifetime(since, now))
+        return;
+    base::log::system("--K线应答%.0f秒未到, 重新连接--", now - since);
     m_engine.cutConnection();
-    if (!counted)
-        m_health.countConnectionFailure(NET_NOTIFY_CONLOST);
 }
 
 // Only a wait needs the clock to the moment: an answer lost while nothing waits behind it holds
 // nothing up, and the sweep or the next ask finds it past its lifetime (klineAnswerAwaited).
 void KlineAsking::armKlineLife()
 {
-    const double since = m_klineAsks.oldestOut();
+    const double since = m_klineAsks.oldestHanded();
     if (since < 0 || m_klineWaitingCount == 0 || m_klineLifeTimer.isValid())
         return;
     const double now = base::RunLoop::main().now();
-    // One still awaited after its connection was cut waits for the next: a lifetime from now.
-    const double due = engine_limits::pastLifetime(since, now) ? now + engine_limits::kRequestLifetime
-                                                                : since + engine_limits::kRequestLifetime;
+    const double due = std::max(now, since + engine_limits::kRequestLifetime);
     m_klineLifeTimer = base::RunLoop::main().scheduleTimer(due - now, false, [this](base::Timer&) { klineLifeOver(); });
 }
 
 void KlineAsking::klineLifeOver()
 {
     m_klineLifeTimer.invalidate();
-    const double since = m_klineAsks.oldestOut();
+    const double since = m_klineAsks.oldestHanded();
     const double now = base::RunLoop::main().now();
     if (since >= 0 && engine_limits::pastLifetime(since, now))
-        cutLostKline(now - since);
+        lifetimeOver(now);
     sendWaitingKline();
     armKlineLife();
 }

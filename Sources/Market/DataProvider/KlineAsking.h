@@ -53,8 +53,9 @@ public:
     void stopKlineWait();
 
 private:
-    // The asks that wait go on a new connection; the failure is counted once with the sweep's.
-    void cutLostKline(double waited);
+    // The answer awaited is past its lifetime: a failure, told as every request's, and the asks
+    // that wait go on a new connection.
+    void lifetimeOver(double now);
     // The lifetime of the oldest answer awaited while an ask waits, on a timer of its own: a broker
     // that answers late within it is waited for, one that does not is cut, whether or not the
     // screens ask again.

@@ -58,6 +58,12 @@ void SeriesAsks::dropBlock(uint64_t block)
     std::erase_if(m_out, [block](const Ask& a) { return a.block == block; });
 }
 
+void SeriesAsks::withdraw(uint64_t block)
+{
+    if (!m_out.empty() && m_out.back().block == block)
+        m_out.pop_back();
+}
+
 void SeriesAsks::dropFrom(uint64_t block)
 {
     std::erase_if(m_out, [block](const Ask& a) { return a.block >= block; });
@@ -102,6 +108,15 @@ double SeriesAsks::oldestOut() const
     double oldest = -1;
     for (const Ask& a : m_out)
         if (oldest < 0 || a.detail.since < oldest)
+            oldest = a.detail.since;
+    return oldest;
+}
+
+double SeriesAsks::oldestHanded() const
+{
+    double oldest = -1;
+    for (const Ask& a : m_out)
+        if (a.detail.since > 0 && (oldest < 0 || a.detail.since < oldest))
             oldest = a.detail.since;
     return oldest;
 }

@@ -32,7 +32,7 @@ public:
         // answer carries are told against.
         int32_t oldest { 0 };
         int32_t newest { 0 };
-        // When it went out, on the run loop's clock.
+        // When it was handed to the connection, on the run loop's clock (0: not yet).
         double since { 0 };
     };
     struct Verdict {
@@ -74,6 +74,8 @@ public:
     // connection is gone. Only requests whose answers cannot come any more may be dropped: one
     // left out while its answer comes would hand every later answer to the request after its own.
     void dropBlock(uint64_t block);
+    // The request just asked for in packet `block` is not sent after all: it never was out.
+    void withdraw(uint64_t block);
     void dropFrom(uint64_t block);
     void dropThrough(uint64_t block);
     // The queue was cleared: what is still out answers for a screen that has moved on. A series
@@ -112,6 +114,9 @@ public:
     // When the oldest request still out, a full one too, went out (its detail's `since`), or a
     // negative value when none is out, standing or not: its answer is still to come.
     double oldestOut() const;
+    // When the oldest request handed to the connection went out, or a negative value when none
+    // was handed: one still queued has no lifetime running yet.
+    double oldestHanded() const;
     // The requests of that packet were handed to the connection at `now`: their answers are
     // awaited from then on.
     void sent(uint64_t block, double now);

@@ -176,6 +176,16 @@ SearBtn* KeypadController::keyWithIndex(int index) const
     return nullptr;
 }
 
+// Left (not covered by the chart its lookup opens): no lookup of it waits any more.
+void KeypadController::viewDidDisappear(bool animated)
+{
+    ScreenNavigator& registry = ScreenNavigator::current();
+    ui::NavigationController* stack = registry.NavController();
+    if (!stack || !_isfindVBCinNav(stack, this))
+        registry.setNeedAutoSwitch(false);
+    ViewBaseController::viewDidDisappear(animated);
+}
+
 void KeypadController::viewWillAppear(bool animated)
 {
     ViewBaseController::viewWillAppear(animated);

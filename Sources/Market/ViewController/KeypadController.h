@@ -26,6 +26,7 @@ public:
 
     void loadSelfView() override;
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void responseNoData() override;
     void setQueryType(int value) override { queryType = value; }
 

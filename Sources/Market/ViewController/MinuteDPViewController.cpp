@@ -343,7 +343,10 @@ void MinuteDPViewController::processRefresh(bool full)
             askContributions();
         return;
     }
-    full = ask == DayAsk::Afresh;
+    // Minutes none held nor asked (a quote of a new connection dropped them) are the day asked
+    // whole with all it shows, as a fresh screen asks: a break told for where they are asked is
+    // answered by them.
+    full = ask == DayAsk::Afresh || (ask == DayAsk::Day && !e.stk_minute);
     const bool chart = isViewShow(minuteView);
     const bool figures = isViewShow(baseInfoV);
     const bool contribution = isViewShow(indexGXV);

@@ -4,6 +4,7 @@
 #include "Market/CustomClasses/MarketScreens.h"
 #include "Market/CustomClasses/ScreenNavigator.h"
 #include "Market/CustomClasses/TitleViewController.h"
+#include "Market/DataProvider/ConnectionHealth.h"
 #include "Market/DataProvider/DataEngine.h"
 #include "Market/View/IndexBarView.h"
 #include "Market/ViewController/BroPageHomeController.h"
@@ -234,7 +235,10 @@ void QelMainScreenController::marketBreak(const base::Notification&)
 
 void QelMainScreenController::responseIndex(void*)
 {
-    saveCurDistance();
+    // The interval counts from when the quotes shown were asked: a broker that answers late must
+    // not stretch it, or the ticker would skip every other tick and leave its connection idle.
+    const double asked = DataEngine::Instance().health().lastAnsweredHandedAt();
+    savDistance = asked > 0 ? asked : now();
 }
 
 void QelMainScreenController::responseUpdate(void* tick)
