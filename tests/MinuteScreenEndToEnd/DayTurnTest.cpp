@@ -874,10 +874,27 @@ struct SeriesScreen {
     int pane;
 };
 
+// How the screen meets the broker's new day: on the connection open, on a new connection after
+// the broker started again on the next day, or on waking while the broker turned its day.
+enum class TurnMet { OnTheConnection, RestartNextDay, Wake };
+
+const char* nameOf(TurnMet met)
+{
+    switch (met) {
+    case TurnMet::OnTheConnection:
+        return "OnTheConnection";
+    case TurnMet::RestartNextDay:
+        return "RestartNextDay";
+    case TurnMet::Wake:
+        return "Wake";
+    }
+    return "";
+}
+
 void PrintTo(const SeriesScreen& s, std::ostream* out) { *out << s.screen.name << s.pane; }
 void PrintTo(const HeldAtTurn& h, std::ostream* out) { *out << h.name; }
 
-class TurnOnTheConnection : public testing::TestWithParam<std::tuple<SeriesScreen, HeldAtTurn>> {};
+class TurnOnTheConnection : public testing::TestWithParam<std::tuple<SeriesScreen, HeldAtTurn, TurnMet>> {};
 
 // The capital-flow pane cycled by taps to `pane`, its series waited for.
 bool paneOn(testing_support::HeadlessLookup& run, Level2MinView& chart, int pane)
@@ -907,7 +924,7 @@ struct DayBefore {
 // fresh lookup does, told as one break.
 TEST_P(TurnOnTheConnection, NoBarOfTheDayBeforeUnderTheNewQuote)
 {
-    const auto& [screen, held] = GetParam();
+    const auto& [screen, held, met] = GetParam();
     const Case& c = screen.screen;
     const bool contract = futures(c.page);
     const double pinned = fnd::Dates::now();
@@ -940,10 +957,17 @@ TEST_P(TurnOnTheConnection, NoBarOfTheDayBeforeUnderTheNewQuote)
                     contract && engine().securitystaticlist ? engine().securitystaticlist->reference() : 0 };
     ASSERT_GT(old.minutes, expected.minutes);
 
-    const int day = run.sim.day();
-    for (int steps = 0; run.sim.day() == day; ++steps)
-        ASSERT_TRUE(steps < 300 && run.sim.stepMinute()) << "qel-sim's day did not turn\n" << run.sim.errors();
     const uint64_t told = engine().breaks().breaksTold();
+    testing_support::MarketBreak broker;
+    if (met == TurnMet::RestartNextDay) {
+        ASSERT_TRUE(broker.restart(run, { "--trading-day", kNextDay, "--session-minute", "1" }, true));
+    } else {
+        const int day = run.sim.day();
+        for (int steps = 0; run.sim.day() == day; ++steps)
+            ASSERT_TRUE(steps < 300 && run.sim.stepMinute()) << "qel-sim's day did not turn\n" << run.sim.errors();
+        if (met == TurnMet::Wake)
+            base::NotificationCenter::defaultCenter().post(base::kWokeNotification, &base::RunLoop::main(), 600.0);
+    }
 
     const auto newQuote = [&] {
         return contract ? engine().securitydynamiclist && engine().securitydynamiclist->getNewPriceStringEx() == expected.price
@@ -975,9 +999,9 @@ TEST_P(TurnOnTheConnection, NoBarOfTheDayBeforeUnderTheNewQuote)
         tickTimer2();
         run.host.step();
         watch();
-    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << run.sim.errors();
+    })) << "shows " << shown(c, o) << "\nfresh " << expected << "\n" << broker.errors(run);
     EXPECT_EQ(dayBefore, "") << "drawn under the new day's quote";
-    EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "the broker's turn told once";
+    EXPECT_EQ(engine().breaks().breaksTold(), told + 1) << "the broker's new day told once";
     if (contract && engine().securitystaticlist) {
         EXPECT_EQ(engine().securitystaticlist->reference(), expectedSettlement) << "前结 of the new day";
     }
@@ -997,7 +1021,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      SeriesScreen { { "CapitalFlowVolumes", "SH600103", Page::CapitalFlow },
                                                     Level2MinView::kBuySellVol }),
                      testing::Values(HeldAtTurn { "Complete", "241", "241" }, HeldAtTurn { "Incomplete", "150", "156" },
-                                     HeldAtTurn { "OneMinuteShort", "240", "241" })),
-    [](const testing::TestParamInfo<std::tuple<SeriesScreen, HeldAtTurn>>& info) {
-        return std::string(std::get<0>(info.param).screen.name) + "_" + std::get<1>(info.param).name;
+                                     HeldAtTurn { "OneMinuteShort", "240", "241" }),
+                     testing::Values(TurnMet::OnTheConnection, TurnMet::RestartNextDay, TurnMet::Wake)),
+    [](const testing::TestParamInfo<std::tuple<SeriesScreen, HeldAtTurn, TurnMet>>& info) {
+        return std::string(std::get<0>(info.param).screen.name) + "_" + std::get<1>(info.param).name + "_"
+            + nameOf(std::get<2>(info.param));
     });
