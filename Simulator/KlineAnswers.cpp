@@ -185,17 +185,30 @@ DayBar todaySoFar(const MarketData& market, size_t index, int open)
     return day;
 }
 
-std::vector<WireBar> series(const MarketData& market, size_t index, int period, int open)
+// The day, week or month bars up to the request's end (`date`, 0 for the newest); of day bars
+// only the `wanted` before it, so that a finished day is worked out only when first served.
+std::vector<WireBar> series(const MarketData& market, size_t index, int period, int open, int32_t date, size_t wanted)
 {
     const Security& s = market.security(index);
-    std::vector<DayBar> days = market.finishedDays(index);
-    days.push_back(todaySoFar(market, index, open));
     std::vector<WireBar> out;
-    switch (period) {
-    case 7:
+    if (period == 7) {
+        const auto& raw = market.days(index);
+        const size_t end = size_t(std::lower_bound(raw.begin(), raw.end(), date,
+                                                   [](const DayBar& d, int32_t v) { return d.date < v; })
+                                  - raw.begin());
+        const bool today = date == 0 || market.tradingDay() < date;
+        const size_t finished = date == 0 ? raw.size() : end;
+        const size_t count = std::min(finished, wanted - std::min<size_t>(wanted, today ? 1 : 0));
+        std::vector<DayBar> days = market.finishedDays(index, finished - count, finished);
+        if (today && wanted > 0)
+            days.push_back(todaySoFar(market, index, open));
         for (const DayBar& d : days)
             out.push_back(wire(s, d.date, d));
         return out;
+    }
+    std::vector<DayBar> days = market.finishedDays(index);
+    days.push_back(todaySoFar(market, index, open));
+    switch (period) {
     case 8:
     case 9:
         for (const DayBar& d : grouped(days, period == 9))
@@ -237,7 +250,7 @@ void answerKline(const MarketData& market, int clock, Connection& connection, co
     std::vector<WireBar> bars = isMinutePeriod(period)
                                     ? minuteBarsWanted(market, size_t(index), minutesPerBar(period), open, date,
                                                        std::min(size_t(wanted), fits))
-                                    : series(market, size_t(index), period, open);
+                                    : series(market, size_t(index), period, open, date, std::min(size_t(wanted), fits));
     // A date asks for the bars before it (older history); 0 for the newest.
     auto end = date == 0 || isMinutePeriod(period)
                    ? bars.end()

@@ -232,11 +232,47 @@ int32_t weekdayFrom(int32_t date, int step)
     return MarketData::dateOf(day);
 }
 
+// A day's minute prices as a walk bridged back to where it began: laid over the line from the
+// open to the close, its peak reaches the high and its trough the low.
+std::vector<int32_t> bridgedPrices(const Security& s, int n, const DayBar& day, Random& random)
+{
+    std::vector<int64_t> bridge(size_t(n), 0);
+    for (int k = 1; k < n; ++k)
+        bridge[size_t(k)] = bridge[size_t(k - 1)] + random.bell(1000);
+    const int64_t drift = bridge[size_t(n - 1)];
+    int peak = n / 3, trough = 2 * n / 3;
+    for (int k = 0; k < n; ++k) {
+        bridge[size_t(k)] -= drift * k / (n - 1);
+        if (k > 0 && k < n - 1 && bridge[size_t(k)] > bridge[size_t(peak)])
+            peak = k;
+        if (k > 0 && k < n - 1 && bridge[size_t(k)] < bridge[size_t(trough)])
+            trough = k;
+    }
+    const auto line = [&](int k) { return day.open + double(day.close - day.open) * k / (n - 1); };
+    const int64_t top = std::max<int64_t>(1, bridge[size_t(peak)]), bottom = std::max<int64_t>(1, -bridge[size_t(trough)]);
+    const double above = day.high - line(peak), below = line(trough) - day.low;
+    std::vector<int32_t> prices(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double b = double(bridge[size_t(k)]);
+        const double x = line(k) + (b > 0 ? b / top * above : b / bottom * below);
+        const int32_t onStep = int32_t(std::lround(x / s.priceStep)) * s.priceStep;
+        prices[size_t(k)] = std::clamp(onStep, day.low, day.high);
+    }
+    prices.front() = day.open;
+    prices.back() = day.close;
+    if (day.high > std::max(day.open, day.close))
+        prices[size_t(peak)] = day.high;
+    if (day.low < std::min(day.open, day.close))
+        prices[size_t(trough)] = day.low;
+    return prices;
+}
+
 } // namespace
 
 struct MarketData::Finished {
     std::mutex lock;
-    std::vector<std::vector<DayBar>> days;
+    std::vector<std::vector<DayBar>> days;    // days() as they are finished, per security
+    std::vector<std::vector<uint8_t>> done;   // which of them are
 };
 
 MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_tradingDay(tradingDay)
@@ -312,6 +348,7 @@ MarketData::MarketData(uint64_t seed, int32_t tradingDay) : m_seed(seed), m_trad
         generate(c.index);
     m_finished = std::make_shared<Finished>();
     m_finished->days.resize(m_securities.size());
+    m_finished->done.resize(m_securities.size());
 }
 
 const MarketData::Composite* MarketData::compositeOf(size_t index) const
@@ -334,27 +371,33 @@ double MarketData::adjusted(const Member& member, int32_t date, int32_t price) c
 std::vector<int32_t> MarketData::composedPrices(const Composite& composite, int32_t date) const
 {
     std::vector<double> sum;
+    std::vector<int32_t> prices;
     for (const Member& m : composite.members) {
-        std::vector<MinuteBar> own;
-        const std::vector<MinuteBar>* minutes = &m_series[m.index].minutes;
-        if (date != m_tradingDay) {
+        // The constituent's prices alone, as its dayMinutes() draws them: the index needs no
+        // volumes of its stocks, and a day of the history asks for some thirty constituents' days.
+        const Security& s = m_securities[m.index];
+        if (date == m_tradingDay) {
+            const auto& minutes = m_series[m.index].minutes;
+            prices.resize(minutes.size());
+            std::transform(minutes.begin(), minutes.end(), prices.begin(), [](const MinuteBar& b) { return b.price; });
+        } else {
             const auto& days = m_series[m.index].days;
             const auto bar = std::lower_bound(days.begin(), days.end(), date,
                                               [](const DayBar& d, int32_t v) { return d.date < v; });
             if (bar == days.end() || bar->date != date)
                 return {};
-            own = dayMinutes(m.index, *bar);
-            minutes = &own;
+            Random random = Random::forName(m_seed, s.code + "/minutes/" + std::to_string(date));
+            prices = bridgedPrices(s, sessionOf(s).minutes(), *bar, random);
         }
         if (sum.empty())
-            sum.assign(minutes->size(), 0.0);
-        if (minutes->size() != sum.size() || sum.empty())
+            sum.assign(prices.size(), 0.0);
+        if (prices.size() != sum.size() || sum.empty())
             return {};
         const double shares = m.shares * adjusted(m, date, 1);
         for (size_t k = 0; k < sum.size(); ++k)
-            sum[k] += shares * (*minutes)[k].price;
+            sum[k] += shares * prices[k];
     }
-    std::vector<int32_t> prices(sum.size());
+    prices.resize(sum.size());
     for (size_t k = 0; k < sum.size(); ++k)
         prices[k] = int32_t(std::max<long>(1, std::lround(sum[k])));
     return prices;
@@ -404,13 +447,33 @@ OrderBook MarketData::bookAt(size_t index, int minutesOpen) const
 const std::vector<DayBar>& MarketData::finishedDays(size_t index) const
 {
     const std::lock_guard guard(m_finished->lock);
+    finishDays(index, 0, m_series[index].days.size());
+    return m_finished->days[index];
+}
+
+std::vector<DayBar> MarketData::finishedDays(size_t index, size_t from, size_t to) const
+{
+    const std::lock_guard guard(m_finished->lock);
+    to = std::min(to, m_series[index].days.size());
+    from = std::min(from, to);
+    finishDays(index, from, to);
+    const std::vector<DayBar>& held = m_finished->days[index];
+    return { held.begin() + ptrdiff_t(from), held.begin() + ptrdiff_t(to) };
+}
+
+void MarketData::finishDays(size_t index, size_t from, size_t to) const
+{
     std::vector<DayBar>& held = m_finished->days[index];
+    std::vector<uint8_t>& done = m_finished->done[index];
     if (held.empty()) {
-        held.reserve(m_series[index].days.size());
-        for (const DayBar& day : m_series[index].days)
-            held.push_back(finished(index, day));
+        held = m_series[index].days;
+        done.assign(held.size(), 0);
     }
-    return held;
+    for (size_t d = from; d < to; ++d) {
+        if (!done[d])
+            held[d] = finished(index, m_series[index].days[d]);
+        done[d] = 1;
+    }
 }
 
 DayBar MarketData::finished(size_t index, const DayBar& day) const
@@ -449,38 +512,8 @@ std::vector<MinuteBar> MarketData::dayMinutes(size_t index, const DayBar& day) c
     Random random = Random::forName(m_seed, s.code + "/minutes/" + std::to_string(day.date));
     const Composite* composite = compositeOf(index);
     std::vector<int32_t> prices = composite ? composedPrices(*composite, day.date) : std::vector<int32_t> {};
-    if (prices.size() != size_t(n)) {
-        // A walk bridged back to where it began: laid over the line from the open to the close, its
-        // peak reaches the high and its trough the low.
-        std::vector<int64_t> bridge(size_t(n), 0);
-        for (int k = 1; k < n; ++k)
-            bridge[size_t(k)] = bridge[size_t(k - 1)] + random.bell(1000);
-        const int64_t drift = bridge[size_t(n - 1)];
-        int peak = n / 3, trough = 2 * n / 3;
-        for (int k = 0; k < n; ++k) {
-            bridge[size_t(k)] -= drift * k / (n - 1);
-            if (k > 0 && k < n - 1 && bridge[size_t(k)] > bridge[size_t(peak)])
-                peak = k;
-            if (k > 0 && k < n - 1 && bridge[size_t(k)] < bridge[size_t(trough)])
-                trough = k;
-        }
-        const auto line = [&](int k) { return day.open + double(day.close - day.open) * k / (n - 1); };
-        const int64_t top = std::max<int64_t>(1, bridge[size_t(peak)]), bottom = std::max<int64_t>(1, -bridge[size_t(trough)]);
-        const double above = day.high - line(peak), below = line(trough) - day.low;
-        prices.assign(size_t(n), 0);
-        for (int k = 0; k < n; ++k) {
-            const double b = double(bridge[size_t(k)]);
-            const double x = line(k) + (b > 0 ? b / top * above : b / bottom * below);
-            const int32_t onStep = int32_t(std::lround(x / s.priceStep)) * s.priceStep;
-            prices[size_t(k)] = std::clamp(onStep, day.low, day.high);
-        }
-        prices.front() = day.open;
-        prices.back() = day.close;
-        if (day.high > std::max(day.open, day.close))
-            prices[size_t(peak)] = day.high;
-        if (day.low < std::min(day.open, day.close))
-            prices[size_t(trough)] = day.low;
-    }
+    if (prices.size() != size_t(n))
+        prices = bridgedPrices(s, n, day, random);
 
     // The day's volume over its minutes, a lot each at least, shaped as trading is: busiest in the
     // opening auction and the first minutes, quieter towards noon, a little livelier after the

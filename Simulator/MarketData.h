@@ -173,9 +173,12 @@ public:
     // Dates, open, close and volume are the days' own; the amount, and a composed index's high
     // and low, stand in until finishedDays() takes them from the day's minutes.
     const std::vector<DayBar>& days(size_t index) const { return m_series[index].days; }
-    // days() as served: each day's amount, high and low those of its minutes. Worked out on the
-    // first asking (a few milliseconds a security) and kept, so that the start stays quick.
+    // days() as served: each day's amount, high and low those of its minutes. Worked out as they
+    // are first asked for (a composed index's day takes its constituents' days) and kept, so that
+    // the start stays quick.
     const std::vector<DayBar>& finishedDays(size_t index) const;
+    // Those of days() from `from` up to `to`, alone.
+    std::vector<DayBar> finishedDays(size_t index, size_t from, size_t to) const;
     // One day of days() as finishedDays() serves it.
     DayBar finished(size_t index, const DayBar& day) const;
     // Oldest first; a few stocks have one or two bonus issues in their history, whose bars show
@@ -240,6 +243,8 @@ private:
     struct Finished;
 
     void generate(size_t index);
+    // Under the lock of m_finished.
+    void finishDays(size_t index, size_t from, size_t to) const;
     void addExRights(size_t index);
     const Composite* compositeOf(size_t index) const;
     // A constituent's price on `date` as the index counts it: before a bonus issue, at what a
