@@ -23,9 +23,8 @@ void AnswerLifetimes::handed(int type, double at)
     Type* t = find(type);
     if (!t)
         t = &m_types.emplace_back(Type { type, {}, {} });
-    ++m_places;
     if (t->out.size() + t->owed.size() < kMostOut)
-        t->out.push_back({ at, m_places });
+        t->out.push_back(at);
 }
 
 AnswerLifetimes::Verdict AnswerLifetimes::answered(int type, double now, double& handedAt)
@@ -37,29 +36,24 @@ AnswerLifetimes::Verdict AnswerLifetimes::answered(int type, double now, double&
 AnswerLifetimes::Verdict AnswerLifetimes::answeredOldest(double now, double& handedAt)
 {
     Type* oldest = nullptr;
-    auto first = [](const Type& t) {
-        return !t.owed.empty() ? t.owed.front().place : !t.out.empty() ? t.out.front().place : UINT64_MAX;
-    };
+    auto first = [](const Type& t) { return !t.owed.empty() ? t.owed.front() : !t.out.empty() ? t.out.front() : -1.0; };
     for (Type& t : m_types)
-        if (first(t) != UINT64_MAX && (!oldest || first(t) < first(*oldest)))
+        if (first(t) >= 0 && (!oldest || first(t) < first(*oldest)))
             oldest = &t;
     return oldest ? take(*oldest, now, handedAt) : Verdict::Unasked;
 }
 
 AnswerLifetimes::Verdict AnswerLifetimes::take(Type& t, double now, double& handedAt)
 {
-    std::vector<Handed>& from = !t.owed.empty() ? t.owed : t.out;
-    if (from.empty())
-        return Verdict::Unasked;
-    const Handed taken = from.front();
-    from.erase(from.begin());
-    handedAt = taken.at;
-    // Each type's requests out are in their order: the first of each tells.
-    for (const Type& other : m_types)
-        if (!other.out.empty() && other.out.front().place < taken.place)
-            m_passedOver = true;
-    if (&from == &t.owed)
+    if (!t.owed.empty()) {
+        handedAt = t.owed.front();
+        t.owed.erase(t.owed.begin());
         return Verdict::Late;
+    }
+    if (t.out.empty())
+        return Verdict::Unasked;
+    handedAt = t.out.front();
+    t.out.erase(t.out.begin());
     return engine_limits::pastLifetime(handedAt, now) ? Verdict::Late : Verdict::InTime;
 }
 
@@ -67,9 +61,9 @@ double AnswerLifetimes::expire(double now, double& orphaned)
 {
     double oldest = -1;
     for (Type& t : m_types) {
-        while (!t.out.empty() && engine_limits::pastLifetime(t.out.front().at, now)) {
-            if (oldest < 0 || t.out.front().at < oldest)
-                oldest = t.out.front().at;
+        while (!t.out.empty() && engine_limits::pastLifetime(t.out.front(), now)) {
+            if (oldest < 0 || t.out.front() < oldest)
+                oldest = t.out.front();
             t.owed.push_back(t.out.front());
             t.out.erase(t.out.begin());
         }
@@ -87,10 +81,10 @@ double AnswerLifetimes::expire(double now, double& orphaned)
 void AnswerLifetimes::orphan()
 {
     for (const Type& t : m_types)
-        for (const Handed& h : t.out)
+        for (double at : t.out)
             if (m_orphans.size() < kMostOut)
-                m_orphans.push_back(h.at);
-    clear();
+                m_orphans.push_back(at);
+    m_types.clear();
 }
 
 bool AnswerLifetimes::owes(int type) const
