@@ -118,7 +118,8 @@ class SlowBroker {
 public:
     SlowBroker(double late, bool losesFirstPage) : m_late(late), m_losesFirstPage(losesFirstPage) {}
 
-    // Down, it hears nothing: the requests sent meanwhile never reach it.
+    // Down, it answers nothing: the requests of a connection that fails meanwhile never are, those
+    // of the one that comes through are once it is back.
     void setDown(bool down) { m_down = down; }
 
     // Takes the requests sent since the last call and answers those due, in the order asked.
@@ -128,7 +129,7 @@ public:
         for (; m_seen < all.size(); ++m_seen) {
             const SentRequest& asked = all[m_seen];
             const bool kline = asked.type == 2944;
-            if (m_down || (kline && asked.payload.size() < 7))
+            if (kline && asked.payload.size() < 7)
                 continue;
             if (kline) {
                 const KlineAsked page = klineAsked(asked);
@@ -140,7 +141,7 @@ public:
             }
             m_due.push_back({ now + m_late, StubNet::endCalls, asked });
         }
-        while (!m_due.empty() && m_due.front().at <= now) {
+        while (!m_down && !m_due.empty() && m_due.front().at <= now) {
             const Due due = m_due.front();
             m_due.erase(m_due.begin());
             if (due.connection != StubNet::endCalls)
