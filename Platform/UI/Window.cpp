@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -241,6 +242,9 @@ View* Window::presentModal(ViewPtr view)
         return nullptr;
     for (auto& child : m_overlay->m_subviews)
         child->setHidden(true);
+    for (auto& touch : m_touches)
+        if (!topModal())
+            m_heldUnderModal.push_back({ touch->m_finger, touch->m_location });
     cancelAllTouches();
     View* raw = m_overlay->addSubview(std::move(view));
     raw->setHidden(false);
@@ -256,7 +260,20 @@ ViewPtr Window::dismissModal(View* view)
     if (!m_overlay->m_subviews.empty())
         m_overlay->m_subviews.back()->setHidden(false);
     setNeedsComposite();
+    if (!topModal())
+        resumeHeldFingers();
     return owned;
+}
+
+void Window::resumeHeldFingers()
+{
+    if (m_heldUnderModal.empty())
+        return;
+    if (m_dispatchDepth > 0) {
+        m_resumePending = true;
+        return;
+    }
+    sendTouches(TouchPhase::Began, std::exchange(m_heldUnderModal, {}));
 }
 
 std::vector<View*> Window::modals() const
@@ -325,6 +342,8 @@ void Window::sendTouches(TouchPhase phase, const std::vector<std::pair<int, Poin
         m_cancelPending = false;
         cancelAllTouches();
     }
+    if (m_dispatchDepth == 0 && std::exchange(m_resumePending, false) && !topModal())
+        resumeHeldFingers();
 }
 
 void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>& fingers)
@@ -333,6 +352,7 @@ void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>
     Touches changed;
     if (phase == TouchPhase::Began) {
         for (auto& [finger, point] : fingers) {
+            std::erase_if(m_heldUnderModal, [f = finger](auto& h) { return h.first == f; });
             if (std::any_of(m_touches.begin(), m_touches.end(), [f = finger](auto& t) { return t->m_finger == f; }))
                 continue;
             auto touch = std::make_unique<Touch>();
@@ -366,8 +386,16 @@ void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>
     }
     for (auto& [finger, point] : fingers) {
         auto it = std::find_if(m_touches.begin(), m_touches.end(), [f = finger](auto& t) { return t->m_finger == f; });
-        if (it == m_touches.end())
+        if (it == m_touches.end()) {
+            // A finger held under a modal follows the finger until it lifts.
+            auto held = std::find_if(m_heldUnderModal.begin(), m_heldUnderModal.end(),
+                                     [f = finger](auto& h) { return h.first == f; });
+            if (held != m_heldUnderModal.end() && phase == TouchPhase::Moved)
+                held->second = point;
+            else if (held != m_heldUnderModal.end())
+                m_heldUnderModal.erase(held);
             continue;
+        }
         Touch* touch = it->get();
         touch->m_previous = touch->m_location;
         touch->m_location = point;
@@ -386,6 +414,8 @@ void Window::dispatch(TouchPhase phase, const std::vector<std::pair<int, Point>>
                 && !Application::Instance().isStatusBarHidden() && !Screen::isLandscape())
                 tapStatusBar();
             if (phase == TouchPhase::Ended) {
+                // Lifted while a modal came in its delivery: nothing of it is held.
+                std::erase_if(m_heldUnderModal, [f = touch->m_finger](auto& h) { return h.first == f; });
                 m_lastTapPoint = touch->m_location;
                 m_lastTapTime = now;
                 m_lastTapCount = touch->m_tapCount;

@@ -97,6 +97,11 @@ private:
     std::vector<std::unique_ptr<Touch>> m_touches;
     int m_dispatchDepth { 0 };
     bool m_cancelPending { false };
+    // Fingers still down whose touches a modal view cancelled as it came: once no modal is left,
+    // each begins again where it is (a finger held on a button goes on holding it).
+    std::vector<std::pair<int, Point>> m_heldUnderModal;
+    bool m_resumePending { false };
+    void resumeHeldFingers();
     // The touches whose beginning is being delivered now.
     Touches m_beginning;
     Point m_lastTapPoint;

@@ -112,47 +112,49 @@ protected:
 };
 
 // The broker on the other end of the stand-in: every request answered `late` seconds after it was
-// sent (the others than K-lines with no records), but the first page when it loses it; a request
-// whose connection was cut meanwhile is never answered.
+// sent, in the order asked (the others than K-lines with no records), but the first page when it
+// loses it; a request whose connection was cut meanwhile is never answered.
 class SlowBroker {
 public:
     SlowBroker(double late, bool losesFirstPage) : m_late(late), m_losesFirstPage(losesFirstPage) {}
 
-    // Takes the requests sent since the last call and answers those due.
+    // Down, it answers nothing: the requests of a connection that fails meanwhile never are, those
+    // of the one that comes through are once it is back.
+    void setDown(bool down) { m_down = down; }
+
+    // Takes the requests sent since the last call and answers those due, in the order asked.
     void serve(double now)
     {
         const std::vector<SentRequest> all = RequestLog::read();
-        for (; m_seenAll < all.size(); ++m_seenAll)
-            if (all[m_seenAll].type != 2944)
-                m_dueOthers.push_back({ now + m_late, StubNet::endCalls, all[m_seenAll] });
-        while (!m_dueOthers.empty() && m_dueOthers.front().at <= now) {
-            const DueOther due = m_dueOthers.front();
-            m_dueOthers.erase(m_dueOthers.begin());
-            if (due.connection != StubNet::endCalls)
+        for (; m_seen < all.size(); ++m_seen) {
+            const SentRequest& asked = all[m_seen];
+            const bool kline = asked.type == 2944;
+            if (kline && asked.payload.size() < 7)
                 continue;
-            DataEngine& e = DataEngine::Instance();
-            const Bytes packet = answer(uint8_t((e.__ctag & 0x3F) | due.asked.kind << 6), due.asked.type, {});
-            e.procResponse(packet.data(), int(packet.size()), nullptr);
-        }
-        const std::vector<KlineAsked> sent = klineRequests();
-        for (; m_seen < sent.size(); ++m_seen) {
-            const KlineAsked& asked = sent[m_seen];
-            ++m_asked[{ asked.date, StubNet::endCalls }];
-            if (asked.date != 0 && m_losesFirstPage && !m_lostOne) {
-                m_lostOne = true;
-                continue;
+            if (kline) {
+                const KlineAsked page = klineAsked(asked);
+                ++m_asked[{ page.date, StubNet::endCalls }];
+                if (page.date != 0 && m_losesFirstPage && !m_lostOne) {
+                    m_lostOne = true;
+                    continue;
+                }
             }
             m_due.push_back({ now + m_late, StubNet::endCalls, asked });
         }
-        while (!m_due.empty() && m_due.front().at <= now) {
+        while (!m_down && !m_due.empty() && m_due.front().at <= now) {
             const Due due = m_due.front();
             m_due.erase(m_due.begin());
             if (due.connection != StubNet::endCalls)
                 continue;
-            if (due.asked.date != 0)
-                answerPage(due.asked);
-            else
+            DataEngine& e = DataEngine::Instance();
+            if (due.asked.type != 2944) {
+                const Bytes packet = answer(uint8_t((e.__ctag & 0x3F) | due.asked.kind << 6), due.asked.type, {});
+                e.procResponse(packet.data(), int(packet.size()), nullptr);
+            } else if (const KlineAsked page = klineAsked(due.asked); page.date != 0) {
+                answerPage(page);
+            } else {
                 answerRefresh();
+            }
         }
     }
     // How often each page was asked on one connection, at most.
@@ -176,17 +178,11 @@ private:
     struct Due {
         double at;
         int connection;
-        KlineAsked asked;
-    };
-    struct DueOther {
-        double at;
-        int connection;
         SentRequest asked;
     };
     double m_late;
     bool m_losesFirstPage;
-    size_t m_seenAll { 0 };
-    std::vector<DueOther> m_dueOthers;
+    bool m_down { false };
     bool m_lostOne { false };
     size_t m_seen { 0 };
     std::vector<Due> m_due;
@@ -235,44 +231,68 @@ TEST_F(KLineWait, AHeldArrowAsksEachPageOnce)
     }
 }
 
-// ◀ held through a break: the connection fails while pages are asked (the network lost, the
-// broker back at once); the page due then is asked again on the next connection within a
-// request's lifetime of it, and the chart pages on while the finger stays.
+// ◀ held through a break, as the socket layer tells one: the connection is lost while pages are
+// asked, and the broker is back at once, or only after dials that fail meanwhile (every 2 s, ten
+// attempts each), whose second failure puts the network alert over the chart; the page due then
+// is asked again on the next connection within a request's lifetime of it, and the chart pages
+// on while the finger stays.
 TEST_F(KLineWait, AHeldArrowPagesOnThroughABreak)
 {
+    const struct {
+        const char* what;
+        double down;
+    } cases[] = {
+        { "back at once", 0 },
+        { "down 3 s", 3 },
+        { "down 20 s", 20 },
+    };
     engine().InitTimer();
-    KLineHorizontalViewControlller* s = openWithBars(100);
-    SlowBroker broker(0.5, false);
-    base::RunLoop& loop = base::RunLoop::main();
-    host.touchDown(centre(s->prevPage));
-    for (int tick = 0; tick < 10; ++tick) {
-        broker.serve(loop.now());
-        host.step(0.3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KLineHorizontalViewControlller* s = openWithBars(100);
+        SlowBroker broker(0.5, false);
+        base::RunLoop& loop = base::RunLoop::main();
+        host.touchDown(centre(s->prevPage));
+        for (int tick = 0; tick < 10; ++tick) {
+            broker.serve(loop.now());
+            host.step(0.3);
+        }
+        ASSERT_GE(broker.pagesAsked(), 1) << "paging back";
+        const size_t barsBefore = engine().stk_kline.size();
+        DataEngine::recvDataFunc(nullptr, NET_NOTIFY_CONLOST);
+        broker.setDown(c.down > 0);
+        const double broke = loop.now();
+        double dialFailed = broke;
+        while (loop.now() - broke < c.down) {
+            broker.serve(loop.now());
+            host.step(0.3);
+            if (loop.now() - dialFailed >= 2) {
+                dialFailed = loop.now();
+                DataEngine::recvDataFunc(nullptr, NET_NOTIFY_DONOTCON);
+            }
+        }
+        broker.setDown(false);
+        const int pagesBefore = broker.pagesAsked();
+        const double back = loop.now();
+        double askedAgainAfter = -1;
+        for (int tick = 0; tick < 60 && askedAgainAfter < 0; ++tick) {
+            broker.serve(loop.now());
+            host.step(0.3);
+            if (broker.pagesAsked() > pagesBefore)
+                askedAgainAfter = loop.now() - back;
+        }
+        ASSERT_GE(askedAgainAfter, 0) << "the page due asked again";
+        EXPECT_LE(askedAgainAfter, engine_limits::kRequestLifetime) << "within a lifetime of the reconnection";
+        for (int tick = 0; tick < 20; ++tick) {
+            broker.serve(loop.now());
+            host.step(0.3);
+        }
+        host.touchUp(centre(s->prevPage));
+        EXPECT_GT(engine().stk_kline.size(), barsBefore) << "paged on";
+        registry().popToRootView();
+        settle();
+        clearHeld();
     }
-    ASSERT_GE(broker.pagesAsked(), 1) << "paging back";
-    const int pagesBefore = broker.pagesAsked();
-    const size_t barsBefore = engine().stk_kline.size();
-    DataEngine::recvDataFunc(nullptr, NET_NOTIFY_CONLOST);
-    const int cuts = StubNet::endCalls;
-    double askedAgainAfter = -1;
-    const double broke = loop.now();
-    for (int tick = 0; tick < 60 && askedAgainAfter < 0; ++tick) {
-        broker.serve(loop.now());
-        host.step(0.3);
-        if (StubNet::endCalls > cuts || broker.pagesAsked() > pagesBefore)
-            askedAgainAfter = broker.pagesAsked() > pagesBefore ? loop.now() - broke : -1;
-    }
-    ASSERT_GE(askedAgainAfter, 0) << "the page due asked again";
-    EXPECT_LE(askedAgainAfter, engine_limits::kRequestLifetime) << "within a lifetime of the reconnection";
-    for (int tick = 0; tick < 20; ++tick) {
-        broker.serve(loop.now());
-        host.step(0.3);
-    }
-    host.touchUp(centre(s->prevPage));
-    EXPECT_GT(engine().stk_kline.size(), barsBefore) << "paged on";
-    registry().popToRootView();
-    settle();
-    clearHeld();
 }
 
 // A page out and the screen's refresh waiting behind it, then the chart goes: the refresh waits

@@ -189,6 +189,46 @@ TEST(Alert, ShownFromAButtonActionCancelsOtherFingersSafely)
     EXPECT_TRUE(host.alerts().empty());
 }
 
+// A finger held on a button when an alert comes has its touch cancelled; when the alert goes (closed
+// by code, the finger still down) the finger holds the button again, and its lift presses it. A
+// finger lifted meanwhile, or the one whose lift brought the alert, begins nothing.
+TEST(Alert, AFingerHeldUnderAnAlertHoldsAgainOnceItGoes)
+{
+    const struct {
+        const char* what;
+        bool liftUnderAlert;
+        int downsAfter;
+    } cases[] = {
+        { "still down", false, 2 },
+        { "lifted under the alert", true, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HeadlessHost host;
+        auto* held = host.window().addSubview(std::make_unique<Button>(ButtonType::RoundedRect, Rect { 0, 400, 320, 80 }));
+        auto* shower = host.window().addSubview(std::make_unique<Button>(ButtonType::RoundedRect, Rect { 0, 0, 320, 80 }));
+        int downs = 0, cancels = 0, presses = 0;
+        held->addTarget(nullptr, [&downs](Control&) { ++downs; }, ControlEventTouchDown);
+        held->addTarget(nullptr, [&cancels](Control&) { ++cancels; }, ControlEventTouchCancel);
+        held->addTarget(nullptr, [&presses](Control&) { ++presses; }, ControlEventTouchUpInside);
+        AlertView* alert = nullptr;
+        shower->addTarget(nullptr, [&alert](Control&) { alert = showAlert("network", nullptr); }, ControlEventTouchUpInside);
+        host.touchDown({ 160, 440 }, 1);
+        host.touchDown({ 160, 40 }, 0);
+        host.touchUp({ 160, 40 }, 0);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(cancels, 1);
+        if (c.liftUnderAlert)
+            host.touchUp({ 160, 440 }, 1);
+        alert->dismissWithClickedButtonIndex(0, false);
+        host.step();
+        EXPECT_EQ(downs, c.downsAfter);
+        EXPECT_EQ(host.window().activeTouchCount(), size_t(c.downsAfter - 1)) << "the alert's finger holds nothing";
+        host.touchUp({ 160, 440 }, 1);
+        EXPECT_EQ(presses, c.downsAfter - 1);
+    }
+}
+
 TEST(Alert, TurnsWithTheInterface)
 {
     HeadlessHost host;
