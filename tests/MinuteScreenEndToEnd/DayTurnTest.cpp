@@ -930,12 +930,16 @@ TEST_P(TurnOnTheConnection, NoBarOfTheDayBeforeUnderTheNewQuote)
     const double pinned = fnd::Dates::now();
     fnd::Dates::pin(*fnd::Dates::parseMoment("2026-12-11 13:20:00"));
     Shown expected;
+    int expectedMinutes = 0;
     int32_t expectedSettlement = 0;
     {
         testing_support::HeadlessLookup fresh(QEL_SIM_PATH, c.code, withSession({ "--trading-day", kNextDay, "--session-minute", "1" }));
         Opened o;
         ASSERT_TRUE(openLoaded(fresh, c, o)) << fresh.sim.errors();
         expected = shown(c, o);
+        // The minutes a fresh lookup holds, drawn or not (the ten-level page draws them beside its
+        // book).
+        expectedMinutes = contract ? expected.minutes : engine().stk_minute ? int(engine().stk_minute->mins.size()) : 0;
         if (contract && engine().securitystaticlist)
             expectedSettlement = engine().securitystaticlist->reference();
         engine().cur_sessionid = 0;
@@ -955,7 +959,7 @@ TEST_P(TurnOnTheConnection, NoBarOfTheDayBeforeUnderTheNewQuote)
     ASSERT_NE(before.price, expected.price);
     DayBefore old { contract ? before.minutes : int(engine().stk_minute ? engine().stk_minute->mins.size() : 0),
                     contract && engine().securitystaticlist ? engine().securitystaticlist->reference() : 0 };
-    ASSERT_GT(old.minutes, expected.minutes);
+    ASSERT_GT(old.minutes, expectedMinutes);
 
     const uint64_t told = engine().breaks().breaksTold();
     testing_support::MarketBreak broker;
@@ -979,11 +983,12 @@ TEST_P(TurnOnTheConnection, NoBarOfTheDayBeforeUnderTheNewQuote)
             return;
         const int minutes = contract ? (engine().securityminvallist ? int(engine().securityminvallist->minvallist.size()) : 0)
                                      : (engine().stk_minute ? int(engine().stk_minute->mins.size()) : 0);
-        if (minutes > expected.minutes)
+        if (minutes > expectedMinutes)
             dayBefore = std::to_string(minutes) + " minutes";
         if (o.capital && o.capital->heldMinutes(screen.pane) > expected.minutes)
             dayBefore = std::to_string(o.capital->heldMinutes(screen.pane)) + " minutes of the pane's series";
-        if (c.page == Page::Chart && !before.book.empty() && before.book != expected.book && shown(c, o).book == before.book)
+        if ((c.page == Page::Chart || c.page == Page::Level2Book) && !before.book.empty() && before.book != expected.book
+            && shown(c, o).book == before.book)
             dayBefore = "the order book of the day before";
         if (contract && engine().securitystaticlist && old.settlement != expectedSettlement
             && engine().securitystaticlist->reference() == old.settlement && engine().securitydynamiclist)
@@ -1014,6 +1019,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(SeriesScreen { { "Futures", "IF2612", Page::Futures }, 0 },
                                      SeriesScreen { { "FuturesLandscape", "IF2612", Page::FuturesLandscape }, 0 },
                                      SeriesScreen { { "Stock", "SH600103", Page::Chart }, 0 },
+                                     SeriesScreen { { "Level2Book", "SH600103", Page::Level2Book }, 0 },
                                      SeriesScreen { { "Index", "SZ399001", Page::IndexChart }, 0 },
                                      SeriesScreen { { "CapitalFlowDDX", "SH600103", Page::CapitalFlow }, Level2MinView::kDDX },
                                      SeriesScreen { { "CapitalFlowOrderCounts", "SH600103", Page::CapitalFlow },
