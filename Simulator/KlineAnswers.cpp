@@ -193,14 +193,14 @@ std::vector<WireBar> series(const MarketData& market, size_t index, int period, 
     std::vector<WireBar> out;
     if (period == 7) {
         const auto& raw = market.days(index);
-        const size_t end = size_t(std::lower_bound(raw.begin(), raw.end(), date,
-                                                   [](const DayBar& d, int32_t v) { return d.date < v; })
-                                  - raw.begin());
-        const bool today = date == 0 || market.tradingDay() < date;
-        const size_t finished = date == 0 ? raw.size() : end;
-        const size_t count = std::min(finished, wanted - std::min<size_t>(wanted, today ? 1 : 0));
-        std::vector<DayBar> days = market.finishedDays(index, finished - count, finished);
-        if (today && wanted > 0)
+        const bool today = wanted > 0 && (date == 0 || market.tradingDay() < date);
+        const size_t before = today ? raw.size()
+                                    : size_t(std::lower_bound(raw.begin(), raw.end(), date,
+                                                              [](const DayBar& d, int32_t v) { return d.date < v; })
+                                             - raw.begin());
+        const size_t count = std::min(before, today ? wanted - 1 : wanted);
+        std::vector<DayBar> days = market.finishedDays(index, before - count, before);
+        if (today)
             days.push_back(todaySoFar(market, index, open));
         for (const DayBar& d : days)
             out.push_back(wire(s, d.date, d));
