@@ -98,8 +98,8 @@ TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
     EXPECT_GE(Broker::asked - askedBefore, 1) << "the screen asks on";
     if (!c.told) {
         EXPECT_LT(toldAt, 0) << "no alert";
-        // A lost answer's connection goes (once its lifetime is over, or at once when a later
-        // answer of its type is taken for it within that lifetime: the two cannot be told apart).
+        // A lost answer's connection goes (at the next answer to a later request, or once its
+        // lifetime is over when nothing is asked meanwhile).
         EXPECT_LE(Broker::dials - dialsBefore, c.lost) << "no new connection but the lost answer's";
         EXPECT_LE(mostFailures, c.lost) << "no failure but the lost answer's";
         EXPECT_GT(Broker::answered, 0);
@@ -122,6 +122,47 @@ TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
     host.step(40);
     EXPECT_FALSE(alert->visible) << "closed by answers in time";
     EXPECT_EQ(engine.health().requestFailureCount, 0);
+}
+
+// One connection answers in order: an answer lost on a chart that asks its type again before the
+// lost request's lifetime is over is told by the next answer to a later request, and its connection
+// goes then, before any later answer of its type can be taken for it. Told by nothing else: no alert.
+TEST_F(AnswerLifetime, AnAnswerLostIsToldByTheNextOneAndNothingLaterTakenForIt)
+{
+    const struct {
+        const char* what;
+        std::function<void(AnswerLifetime&)> open;
+        int lostType;
+    } cases[] = {
+        { "12's minutes", [](AnswerLifetime& t) { t.openChart("SH600103", "青山纸业", 1); }, 2201 },
+        { "12's quote", [](AnswerLifetime& t) { t.openChart("SH600103", "青山纸业", 1); }, 2203 },
+        { "13's minutes", [](AnswerLifetime& t) { t.openChart("SH000001", "上证指数", 0); }, 2201 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open(*this);
+        host.step(20);
+        const int dialsBefore = Broker::dials;
+        Broker::lateness = 1.0;
+        Broker::loseType = c.lostType;
+        Broker::lose = 1;
+        int mostFailures = 0;
+        for (int half = 0; half < 60; ++half) {
+            host.step(0.5);
+            mostFailures = std::max(mostFailures, engine.health().requestFailureCount);
+        }
+        ASSERT_EQ(Broker::lose, 0) << "an answer was lost";
+        EXPECT_EQ(Broker::answeredAfterLoss, 0) << "no later answer of its type taken for the lost one";
+        EXPECT_EQ(Broker::dials - dialsBefore, 1) << "its connection goes, once";
+        EXPECT_LE(mostFailures, 1);
+        EXPECT_TRUE(alert->messages.empty()) << "nothing told";
+        const int answered = Broker::answered;
+        host.step(10);
+        EXPECT_GT(Broker::answered, answered) << "the screen answered on the next connection";
+        QelViewControllerMgr::Instance().popToRootView();
+        host.finishAnimations();
+        Broker::reset();
+    }
 }
 
 std::vector<LifetimeCase> lifetimeCases()

@@ -11,12 +11,17 @@
 
 // The broker behind the stand-in socket: every request handed is answered (empty, with its tag
 // and type) after the lateness it is given, on the manual clock, unless its connection ended
-// meanwhile; never with no lateness, and the ones `lose` names are lost. The stand-in closes a
+// meanwhile; never with no lateness, and the ones `lose` names are lost (of `loseType` only, when
+// it names one). The stand-in closes a
 // connection as idle as the socket thread does (netIdleCloses, on the engine's word of what is
 // out), redials it at once, and tells the engine of the second idle close in a row.
 struct Broker {
     static inline std::optional<double> lateness;
     static inline int lose = 0;  // requests still to lose, from the next one handed
+    static inline int loseType = 0;
+    // Answers of the type lost delivered on the connection that lost it, after the loss.
+    static inline int answeredAfterLoss = 0;
+    static inline int lostOn = -1;
     static inline int asked = 0;
     static inline int answered = 0;
     static inline int dials = 0;
@@ -30,7 +35,8 @@ struct Broker {
     static void reset()
     {
         lateness = 0.0;
-        lose = 0;
+        lose = loseType = answeredAfterLoss = 0;
+        lostOn = -1;
         asked = answered = dials = idleCloses = strikes = 0;
         lastHeard = base::RunLoop::main().now();
         threadUp = true;
@@ -75,14 +81,22 @@ struct Broker {
                 packets.erase(packets.begin(), packets.begin() + 15);
             for (size_t at = 0; at + 7 <= packets.size(); at += 7 + size_t(packets[at + 5] | packets[at + 6] << 8)) {
                 ++asked;
-                if (!lateness || (lose > 0 && lose-- > 0))
+                const int type = packets[at + 1] | packets[at + 2] << 8;
+                if (!lateness)
                     continue;
+                if (lose > 0 && (loseType == 0 || type == loseType)) {
+                    --lose;
+                    lostOn = connection();
+                    continue;
+                }
                 const Bytes answer { packets[at], packets[at + 1], packets[at + 2], 0, 0, 0, 0 };
                 pending.push_back(base::RunLoop::main().scheduleTimer(
-                    *lateness, false, [answer, on = connection()](base::Timer&) {
+                    *lateness, false, [answer, type, on = connection()](base::Timer&) {
                         if (connection() != on)
                             return;
                         ++answered;
+                        if (on == lostOn && type == loseType)
+                            ++answeredAfterLoss;
                         lastHeard = base::RunLoop::main().now();
                         strikes = 0;
                         DataEngine::Instance().procResponse(answer.data(), int(answer.size()), nullptr);

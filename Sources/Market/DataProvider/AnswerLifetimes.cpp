@@ -23,8 +23,9 @@ void AnswerLifetimes::handed(int type, double at)
     Type* t = find(type);
     if (!t)
         t = &m_types.emplace_back(Type { type, {}, {} });
+    ++m_places;
     if (t->out.size() + t->owed.size() < kMostOut)
-        t->out.push_back(at);
+        t->out.push_back({ at, m_places });
 }
 
 AnswerLifetimes::Verdict AnswerLifetimes::answered(int type, double now, double& handedAt)
@@ -36,24 +37,29 @@ AnswerLifetimes::Verdict AnswerLifetimes::answered(int type, double now, double&
 AnswerLifetimes::Verdict AnswerLifetimes::answeredOldest(double now, double& handedAt)
 {
     Type* oldest = nullptr;
-    auto first = [](const Type& t) { return !t.owed.empty() ? t.owed.front() : !t.out.empty() ? t.out.front() : -1.0; };
+    auto first = [](const Type& t) {
+        return !t.owed.empty() ? t.owed.front().place : !t.out.empty() ? t.out.front().place : UINT64_MAX;
+    };
     for (Type& t : m_types)
-        if (first(t) >= 0 && (!oldest || first(t) < first(*oldest)))
+        if (first(t) != UINT64_MAX && (!oldest || first(t) < first(*oldest)))
             oldest = &t;
     return oldest ? take(*oldest, now, handedAt) : Verdict::Unasked;
 }
 
 AnswerLifetimes::Verdict AnswerLifetimes::take(Type& t, double now, double& handedAt)
 {
-    if (!t.owed.empty()) {
-        handedAt = t.owed.front();
-        t.owed.erase(t.owed.begin());
-        return Verdict::Late;
-    }
-    if (t.out.empty())
+    std::vector<Handed>& from = !t.owed.empty() ? t.owed : t.out;
+    if (from.empty())
         return Verdict::Unasked;
-    handedAt = t.out.front();
-    t.out.erase(t.out.begin());
+    const Handed taken = from.front();
+    from.erase(from.begin());
+    handedAt = taken.at;
+    // Each type's requests out are in their order: the first of each tells.
+    for (const Type& other : m_types)
+        if (!other.out.empty() && other.out.front().place < taken.place)
+            m_passedOver = true;
+    if (&from == &t.owed)
+        return Verdict::Late;
     return engine_limits::pastLifetime(handedAt, now) ? Verdict::Late : Verdict::InTime;
 }
 
@@ -61,9 +67,9 @@ double AnswerLifetimes::expire(double now, double& orphaned)
 {
     double oldest = -1;
     for (Type& t : m_types) {
-        while (!t.out.empty() && engine_limits::pastLifetime(t.out.front(), now)) {
-            if (oldest < 0 || t.out.front() < oldest)
-                oldest = t.out.front();
+        while (!t.out.empty() && engine_limits::pastLifetime(t.out.front().at, now)) {
+            if (oldest < 0 || t.out.front().at < oldest)
+                oldest = t.out.front().at;
             t.owed.push_back(t.out.front());
             t.out.erase(t.out.begin());
         }
@@ -81,10 +87,10 @@ double AnswerLifetimes::expire(double now, double& orphaned)
 void AnswerLifetimes::orphan()
 {
     for (const Type& t : m_types)
-        for (double at : t.out)
+        for (const Handed& h : t.out)
             if (m_orphans.size() < kMostOut)
-                m_orphans.push_back(at);
-    m_types.clear();
+                m_orphans.push_back(h.at);
+    clear();
 }
 
 bool AnswerLifetimes::owes(int type) const

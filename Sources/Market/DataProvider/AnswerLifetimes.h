@@ -1,12 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 // The lifetime rule's bookkeeping for the connection open now. A connection answers in order, so
 // an answer of a data type answers the oldest request of that type still out: per type, when each
 // unanswered request was handed to the connection, oldest first, and the requests already past
-// their lifetime whose answers may yet come, late. The requests of a connection that failed by
-// itself (lost, idle) are answered by none: their lifetimes still run out.
+// their lifetime whose answers may yet come, late. In order across types too: an answer to a
+// request shows that every request handed before it and still unanswered lost its answer. The
+// requests of a connection that failed by itself (lost, idle) are answered by none: their
+// lifetimes still run out.
 class AnswerLifetimes {
 public:
     enum class Verdict { Unasked, InTime, Late };
@@ -21,30 +25,46 @@ public:
     // the oldest of them was handed, negative when none was; `orphaned` gets the same of the
     // requests of failed connections, which are done with.
     double expire(double now, double& orphaned);
+    // Whether an answer taken since the last asking came after a request handed before its own
+    // that is still unanswered, whose answer is then lost: whatever comes later of its type would
+    // be taken for it.
+    bool takePassedOver() { return std::exchange(m_passedOver, false); }
     // Whether requests of the type past their lifetime still owe their answers.
     bool owes(int type) const;
     // Whether a request handed to the connection open now awaits its answer within its lifetime
     // (of that type; any type when negative).
     bool awaits(int type = -1) const;
     // The connection was cut, and every answer with it: what was out on it is not asked for.
-    void clear() { m_types.clear(); }
+    void clear()
+    {
+        m_types.clear();
+        m_passedOver = false;
+    }
     // The connection failed by itself: what was out on it is still a request unanswered.
     void orphan();
     // Another socket layer: nothing of the old one counts.
     void reset()
     {
-        m_types.clear();
+        clear();
         m_orphans.clear();
     }
 
 private:
+    // A request handed: when, and its place among all handed (one packet's requests are answered
+    // in the packet's order, though handed in one instant).
+    struct Handed {
+        double at;
+        uint64_t place;
+    };
     struct Type {
         int type { 0 };
-        std::vector<double> out;   // handed, within their lifetime
-        std::vector<double> owed;  // handed, past it
+        std::vector<Handed> out;   // within their lifetime
+        std::vector<Handed> owed;  // past it
     };
     Type* find(int type);
     Verdict take(Type& t, double now, double& handedAt);
     std::vector<Type> m_types;
     std::vector<double> m_orphans;  // handed to a failed connection, within their lifetime
+    uint64_t m_places { 0 };
+    bool m_passedOver { false };
 };

@@ -39,12 +39,18 @@ void ConnectionHealth::answerCame(int datatype)
 void ConnectionHealth::passEnded(bool cut)
 {
     const double waited = std::exchange(m_lateAnswerAfter, -1);
-    if (waited < 0)
-        return;
-    if (cut)
-        countConnectionFailure(NET_NOTIFY_CONLOST);
-    else
+    const bool passedOver = m_lifetimes.takePassedOver();
+    if (cut) {
+        if (waited >= 0)
+            countConnectionFailure(NET_NOTIFY_CONLOST);
+    } else if (waited >= 0) {
         requestsPastLifetime(waited);
+    } else if (passedOver && !m_engine.starting()) {
+        // An answer came to a request handed after one still unanswered: that one's answer is
+        // lost, and the next of its type would be taken for it.
+        base::log::system("--应答已丢失, 重新连接--");
+        lostAnswerCuts();
+    }
 }
 
 void ConnectionHealth::sweep(double now)
@@ -71,6 +77,11 @@ void ConnectionHealth::sweep(double now)
 void ConnectionHealth::requestsPastLifetime(double waited)
 {
     base::log::system("--应答%.0f秒未到, 重新连接--", waited);
+    lostAnswerCuts();
+}
+
+void ConnectionHealth::lostAnswerCuts()
+{
     m_lifetimes.orphan();
     m_engine.cutConnection();
     countConnectionFailure(NET_NOTIFY_CONLOST);

@@ -38,8 +38,9 @@ public:
     // An answer of the type was dispatched (marketcmd::kNoData: the broker's "no data", which
     // answers the oldest request out).
     void answerCame(int datatype);
-    // The parse pass that dispatched answers ended: one of them came past its lifetime, the pass
-    // ends with the failure (its connection already gone when `cut`).
+    // The parse pass that dispatched answers ended: one of them came past its lifetime, or after
+    // the answer to a request handed before its own was lost, and the pass ends with the failure
+    // (its connection already gone when `cut`).
     void passEnded(bool cut);
     // The sweep: the lifetimes run out at `now` are failures of the connection.
     void sweep(double now);
@@ -98,6 +99,8 @@ public:
 private:
     // The alert's button ("关闭").
     void alertView(NetworkAlert& alert, int buttonIndex);
+    // An answer is lost: a failure, and the connection goes with it.
+    void lostAnswerCuts();
     // Tells the socket layer whether an answer is awaited, when that changed (or `always`).
     void publish(bool always = false);
 
