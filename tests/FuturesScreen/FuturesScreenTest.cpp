@@ -306,6 +306,40 @@ Bytes minuteValues(int position, int first, int count, int base)
     return day;
 }
 
+// The static data of a contract as the broker answers it (its market is the fixture's to set).
+Bytes staticOf(const char* code)
+{
+    Bytes s;
+    putString(s, code);
+    putString(s, "沪深300期货2612");
+    put8(s, 7);
+    put8(s, 1);
+    put16(s, 1);
+    for (int32_t v : { 39000, 42900, 35100, 0, 38950 })
+        put32(s, v);
+    return s;
+}
+
+// The broker's answer of a type (tag kind `kind`) under the request id of now.
+void answerNow(DataEngine& e, int kind, int type, const Bytes& payload)
+{
+    const uint8_t id = e.__ctag & 0x3F;
+    const Bytes packet = answer(uint8_t(id | kind << 6), type, payload);
+    e.procResponse(packet.data(), int(packet.size()), nullptr);
+}
+
+// A contract's quote whose day volume stays put.
+Bytes contractQuote()
+{
+    Bytes d;
+    put8(d, 1);
+    for (int32_t v : { 39100, 39000, 39200, 38900, 5000, 0, 0, 0, 39010, 38950, 2000, 0 })
+        put32(d, v);
+    put16(d, 0);
+    put16(d, 0);
+    return d;
+}
+
 } // namespace
 
 // The day is asked for whole once: a tick before its answer asks nothing of the minutes; then each
@@ -317,10 +351,15 @@ TEST_F(FuturesScreenTest, TheDayIsAskedWholeOnceThenOnlyWhatIsNew)
     ASSERT_NE(s, nullptr);
     holdStatic();
     DataEngine& e = engine();
+    // The broker answers a group in its order: the contract's static data (asked with the whole
+    // day) and its quote, then the minutes.
     const auto deliver = [&](int kind, const Bytes& payload) {
-        const uint8_t id = e.__ctag & 0x3F;
-        const Bytes packet = answer(uint8_t(id | kind << 6), 2942, payload);
-        e.procResponse(packet.data(), int(packet.size()), nullptr);
+        if (kind == 0) {
+            answerNow(e, 0, 2939, staticOf(kContract));
+            holdStatic();
+        }
+        answerNow(e, 0, 2940, contractQuote());
+        answerNow(e, kind, 2942, payload);
         e.isbusy = false;
     };
     const auto lastPosition = [] {
@@ -389,6 +428,44 @@ TEST_F(FuturesScreenTest, TheDayIsAskedWholeOnceThenOnlyWhatIsNew)
         EXPECT_EQ(lastPosition(), a.asked);
     }
     EXPECT_EQ(minute50, 41050) << "the late answer's minute 50";
+}
+
+// One connection answers in order: a tick's minutes lost while its quote is answered are passed
+// over, and the next tick's minutes, asked from further on, land where they were asked from. They
+// are never taken for the lost request's (asked from an earlier minute), which would make them the
+// broker's new day and take the day held with them.
+TEST_F(FuturesScreenTest, MinutesAskedAfterALostAnswerAreTakenForTheirOwnRequest)
+{
+    FuturesMinuteViewController* s = open();
+    ASSERT_NE(s, nullptr);
+    holdStatic();
+    DataEngine& e = engine();
+    const auto tick = [&] {
+        s->processRefresh(false);
+        e.isbusy = false;
+    };
+    tick();
+    answerNow(e, 0, 2939, staticOf(kContract));
+    holdStatic();
+    answerNow(e, 0, 2940, contractQuote());
+    answerNow(e, 0, 2942, minuteValues(0, 0, 50, 39000));
+    ASSERT_TRUE(e.securityminvallist);
+
+    tick();  // from minute 49
+    tick();  // from minute 49 again, before the first one's answer
+    answerNow(e, 0, 2940, contractQuote());
+    answerNow(e, 1, 2942, minuteValues(49, 49, 3, 40000));
+    answerNow(e, 0, 2940, contractQuote());  // the second tick's minutes are lost
+    ASSERT_EQ(e.securityminvallist->minvallist.size(), 52u);
+    tick();  // from minute 51
+    answerNow(e, 0, 2940, contractQuote());
+    answerNow(e, 1, 2942, minuteValues(51, 51, 4, 43000));
+    ASSERT_TRUE(e.securityminvallist) << "the day held stays";
+    const auto& held = e.securityminvallist->minvallist;
+    ASSERT_EQ(held.size(), 55u);
+    EXPECT_EQ(held[50].newprice, 40050);
+    EXPECT_EQ(held[51].newprice, 43051) << "from minute 51, where it was asked from";
+    EXPECT_EQ(held.back().newprice, 43054);
 }
 
 // A tab tap and a swipe to each page: what goes out and what loads.

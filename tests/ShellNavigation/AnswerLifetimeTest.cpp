@@ -98,8 +98,8 @@ TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
     EXPECT_GE(Broker::asked - askedBefore, 1) << "the screen asks on";
     if (!c.told) {
         EXPECT_LT(toldAt, 0) << "no alert";
-        // A lost answer's connection goes (at the next answer to a later request, or once its
-        // lifetime is over when nothing is asked meanwhile).
+        // A lost answer's connection goes (at the next answer of its type, or once its lifetime
+        // is over when none comes).
         EXPECT_LE(Broker::dials - dialsBefore, c.lost) << "no new connection but the lost answer's";
         EXPECT_LE(mostFailures, c.lost) << "no failure but the lost answer's";
         EXPECT_GT(Broker::answered, 0);
@@ -124,10 +124,11 @@ TEST_P(AnswerLifetime, AMarketPastTheLifetimeIsToldOneWithinItNever)
     EXPECT_EQ(engine.health().requestFailureCount, 0);
 }
 
-// One connection answers in order: an answer lost on a chart that asks its type again before the
-// lost request's lifetime is over is told by the next answer to a later request, and its connection
-// goes then, before any later answer of its type can be taken for it. Told by nothing else: no alert.
-TEST_F(AnswerLifetime, AnAnswerLostIsToldByTheNextOneAndNothingLaterTakenForIt)
+// One connection answers in order: an answer lost on a screen that asks its type again before the
+// lost request's lifetime is over is passed over by the answers to later requests, so the next
+// answer of its type is taken for its own request, never for the lost one, and the connection goes
+// then, a failure that the next answer in time clears. Told by nothing else: no alert.
+TEST_F(AnswerLifetime, AnAnswerLostIsNeverStoodForByALaterOne)
 {
     const struct {
         const char* what;
@@ -137,6 +138,12 @@ TEST_F(AnswerLifetime, AnAnswerLostIsToldByTheNextOneAndNothingLaterTakenForIt)
         { "12's minutes", [](AnswerLifetime& t) { t.openChart("SH600103", "青山纸业", 1); }, 2201 },
         { "12's quote", [](AnswerLifetime& t) { t.openChart("SH600103", "青山纸业", 1); }, 2203 },
         { "13's minutes", [](AnswerLifetime& t) { t.openChart("SH000001", "上证指数", 0); }, 2201 },
+        { "38's minutes", [](AnswerLifetime& t) { t.openChart("IXIF2612", "IF2612", 7); }, 2942 },
+        { "Level-2's quote", [](AnswerLifetime& t) {
+             t.openChart("SH600103", "青山纸业", 1);
+             if (auto* stock = dynamic_cast<MinuteViewController*>(t.top()))
+                 stock->showLevel2View();
+         }, 2203 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -152,7 +159,7 @@ TEST_F(AnswerLifetime, AnAnswerLostIsToldByTheNextOneAndNothingLaterTakenForIt)
             mostFailures = std::max(mostFailures, engine.health().requestFailureCount);
         }
         ASSERT_EQ(Broker::lose, 0) << "an answer was lost";
-        EXPECT_EQ(Broker::answeredAfterLoss, 0) << "no later answer of its type taken for the lost one";
+        EXPECT_EQ(Broker::takenForAnother, 0) << "no later answer taken for the lost one";
         EXPECT_EQ(Broker::dials - dialsBefore, 1) << "its connection goes, once";
         EXPECT_LE(mostFailures, 1);
         EXPECT_TRUE(alert->messages.empty()) << "nothing told";

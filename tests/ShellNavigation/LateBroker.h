@@ -19,9 +19,8 @@ struct Broker {
     static inline std::optional<double> lateness;
     static inline int lose = 0;  // requests still to lose, from the next one handed
     static inline int loseType = 0;
-    // Answers of the type lost delivered on the connection that lost it, after the loss.
-    static inline int answeredAfterLoss = 0;
-    static inline int lostOn = -1;
+    // Answers the engine took for another request than the one they answer (a lost one's).
+    static inline int takenForAnother = 0;
     static inline int asked = 0;
     static inline int answered = 0;
     static inline int dials = 0;
@@ -35,8 +34,7 @@ struct Broker {
     static void reset()
     {
         lateness = 0.0;
-        lose = loseType = answeredAfterLoss = 0;
-        lostOn = -1;
+        lose = loseType = takenForAnother = 0;
         asked = answered = dials = idleCloses = strikes = 0;
         lastHeard = base::RunLoop::main().now();
         threadUp = true;
@@ -86,20 +84,21 @@ struct Broker {
                     continue;
                 if (lose > 0 && (loseType == 0 || type == loseType)) {
                     --lose;
-                    lostOn = connection();
                     continue;
                 }
                 const Bytes answer { packets[at], packets[at + 1], packets[at + 2], 0, 0, 0, 0 };
                 pending.push_back(base::RunLoop::main().scheduleTimer(
-                    *lateness, false, [answer, type, on = connection()](base::Timer&) {
+                    *lateness, false, [answer, on = connection(), askedAt = base::RunLoop::main().now()](base::Timer&) {
                         if (connection() != on)
                             return;
                         ++answered;
-                        if (on == lostOn && type == loseType)
-                            ++answeredAfterLoss;
                         lastHeard = base::RunLoop::main().now();
                         strikes = 0;
-                        DataEngine::Instance().procResponse(answer.data(), int(answer.size()), nullptr);
+                        DataEngine& engine = DataEngine::Instance();
+                        engine.procResponse(answer.data(), int(answer.size()), nullptr);
+                        const double takenAs = engine.health().lastAnsweredHandedAt();
+                        if (takenAs >= 0 && takenAs != askedAt)
+                            ++takenForAnother;
                     }));
             }
             return 1;

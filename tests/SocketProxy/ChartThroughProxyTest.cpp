@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -194,8 +195,10 @@ public:
                                                    testing_support::kPatienceSeconds))
             << broker.requestCount() << " of " << handed.load() << " requests through the proxy";
     }
-    // The broker answers what is due now on the tunnel open (lateness gives, for a K-line answer
-    // or another, the seconds after its request, none for never), and the engine takes each answer.
+    // The broker answers what is due now on the tunnel open, in the order asked: lateness gives,
+    // for a K-line answer or another, the seconds after its request (none for never: lost), taken
+    // when the request is first seen, and an answer due waits for those before it. The engine
+    // takes each answer.
     void answerDue(const std::function<std::optional<double>(bool kline)>& lateness)
     {
         for (bool again = true; again;) {
@@ -209,9 +212,14 @@ public:
                     continue;
                 }
                 const bool kline = (packet[1] | packet[2] << 8) == 2944;
-                const std::optional<double> late = lateness(kline);
-                if (!late || request.at + *late > base::RunLoop::main().now())
+                auto seen = latenessOf.find(i);
+                if (seen == latenessOf.end())
+                    seen = latenessOf.emplace(i, lateness(kline)).first;
+                const std::optional<double> late = seen->second;
+                if (!late)
                     continue;
+                if (request.at + *late > base::RunLoop::main().now())
+                    break;
                 const int parsed = log.count("parser Data");
                 const int close = 2000 + ++answers;
                 if (kline) {
@@ -245,6 +253,7 @@ public:
     AlertsShown* alert { nullptr };
     const std::vector<int> bars = dayBars();
     int answers { 0 };
+    std::map<size_t, std::optional<double>> latenessOf;
 };
 
 class ChartThroughProxy : public ::testing::Test {
@@ -334,7 +343,8 @@ TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
             mostFailures = std::max(mostFailures, engine.health().requestFailureCount);
         }
         ASSERT_GE(turned, 0);
-        EXPECT_EQ(log.count("秒未到, 重新连接") >= 2, c.cut) << log.count("秒未到, 重新连接") << " cuts";
+        const int cuts = log.count("秒未到, 重新连接") + log.count("应答已丢失, 重新连接");
+        EXPECT_EQ(cuts >= 2, c.cut) << cuts << " cuts";
         EXPECT_EQ(chart.broker.tunnels() > 2, c.cut) << chart.broker.tunnels() << " tunnels";
         if (c.told) {
             EXPECT_GE(toldAt, turned) << "told";
@@ -351,7 +361,7 @@ TEST_F(ChartThroughProxy, AMarketThatStopsAnsweringIsToldAndALateOneWaitedFor)
             EXPECT_EQ(engine.health().nNetWorkStatus, 0);
         }
         if (!c.cut) {
-            EXPECT_EQ(log.count("秒未到, 重新连接"), 0) << "no cut";
+            EXPECT_EQ(cuts, 0) << "no cut";
             EXPECT_EQ(chart.broker.tunnels(), 1) << "one tunnel all along";
             EXPECT_GE(chart.answers - answersAfterTurn, c.chart ? 20 : 10) << "the chart takes its refreshes and quotes";
         }

@@ -18,49 +18,73 @@ AnswerLifetimes::Type* AnswerLifetimes::find(int type)
     return at == m_types.end() ? nullptr : &*at;
 }
 
-void AnswerLifetimes::handed(int type, double at)
+void AnswerLifetimes::handed(int type, double at, uint64_t block)
 {
     Type* t = find(type);
     if (!t)
         t = &m_types.emplace_back(Type { type, {}, {} });
     ++m_places;
     if (t->out.size() + t->owed.size() < kMostOut)
-        t->out.push_back({ at, m_places });
+        t->out.push_back({ at, block, m_places });
 }
 
-AnswerLifetimes::Verdict AnswerLifetimes::answered(int type, double now, double& handedAt)
+AnswerLifetimes::Verdict AnswerLifetimes::answered(int type, double now, Asked& asked)
 {
     Type* t = find(type);
-    return t ? take(*t, now, handedAt) : Verdict::Unasked;
+    return t ? take(*t, now, asked) : Verdict::Unasked;
 }
 
-AnswerLifetimes::Verdict AnswerLifetimes::answeredOldest(double now, double& handedAt)
+AnswerLifetimes::Verdict AnswerLifetimes::answeredOldest(double now, Asked& asked)
 {
+    // The oldest request still in its turn: one passed over has lost its answer, unless every one
+    // out was (a broker answering out of order).
     Type* oldest = nullptr;
-    auto first = [](const Type& t) {
-        return !t.owed.empty() ? t.owed.front().place : !t.out.empty() ? t.out.front().place : UINT64_MAX;
-    };
-    for (Type& t : m_types)
-        if (first(t) != UINT64_MAX && (!oldest || first(t) < first(*oldest)))
+    uint64_t oldestPlace = 0;
+    bool oldestStands = false;
+    for (Type& t : m_types) {
+        const auto standing = std::find_if(t.out.begin(), t.out.end(), [](const Handed& h) { return !h.passed; });
+        const bool stands = !t.owed.empty() || standing != t.out.end();
+        const Handed* first = !t.owed.empty() ? &t.owed.front() : stands ? &*standing : !t.out.empty() ? &t.out.front() : nullptr;
+        if (!first)
+            continue;
+        if (!oldest || stands > oldestStands || (stands == oldestStands && first->place < oldestPlace)) {
             oldest = &t;
-    return oldest ? take(*oldest, now, handedAt) : Verdict::Unasked;
+            oldestPlace = first->place;
+            oldestStands = stands;
+        }
+    }
+    return oldest ? take(*oldest, now, asked) : Verdict::Unasked;
 }
 
-AnswerLifetimes::Verdict AnswerLifetimes::take(Type& t, double now, double& handedAt)
+AnswerLifetimes::Verdict AnswerLifetimes::take(Type& t, double now, Asked& asked)
 {
     std::vector<Handed>& from = !t.owed.empty() ? t.owed : t.out;
     if (from.empty())
         return Verdict::Unasked;
-    const Handed taken = from.front();
-    from.erase(from.begin());
-    handedAt = taken.at;
-    // Each type's requests out are in their order: the first of each tells.
-    for (const Type& other : m_types)
-        if (!other.out.empty() && other.out.front().place < taken.place)
-            m_passedOver = true;
+    // Requests of the type passed over by the answer to a later one lost their answers: this
+    // answers the first not passed over. When every one was, the broker answered out of order,
+    // and the oldest takes it.
+    auto at = from.begin();
+    if (&from == &t.out) {
+        const auto standing = std::find_if(from.begin(), from.end(), [](const Handed& h) { return !h.passed; });
+        if (standing != from.end())
+            at = standing;
+    }
+    const Handed taken = *at;
+    const size_t lost = size_t(at - from.begin());
+    from.erase(from.begin(), at + 1);
+    m_lostSeen += lost;
+    asked = { taken.at, taken.block, lost };
+    // Each type's requests out are in their order.
+    for (Type& other : m_types)
+        for (Handed& before : other.out) {
+            if (before.place > taken.place)
+                break;
+            before.passed = true;
+        }
     if (&from == &t.owed)
         return Verdict::Late;
-    return engine_limits::pastLifetime(handedAt, now) ? Verdict::Late : Verdict::InTime;
+    return engine_limits::pastLifetime(taken.at, now) ? Verdict::Late : Verdict::InTime;
 }
 
 double AnswerLifetimes::expire(double now, double& orphaned)

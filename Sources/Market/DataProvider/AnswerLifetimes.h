@@ -1,34 +1,41 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 // The lifetime rule's bookkeeping for the connection open now. A connection answers in order, so
 // an answer of a data type answers the oldest request of that type still out: per type, when each
-// unanswered request was handed to the connection, oldest first, and the requests already past
-// their lifetime whose answers may yet come, late. In order across types too: an answer to a
-// request shows that every request handed before it and still unanswered lost its answer. The
-// requests of a connection that failed by itself (lost, idle) are answered by none: their
-// lifetimes still run out.
+// unanswered request was handed to the connection (and in which packet), oldest first, and the
+// requests already past their lifetime whose answers may yet come, late. In order across types
+// too: an answer passes over every request handed before its own and still unanswered. A request
+// of a type passed over whose type is answered again lost its answer: the answer is its later
+// request's, never taken for the lost one. The requests of a connection that failed by itself
+// (lost, idle) are answered by none: their lifetimes still run out.
 class AnswerLifetimes {
 public:
     enum class Verdict { Unasked, InTime, Late };
+    // The request an answer answers: when it was handed, in which packet, and how many of its
+    // type handed before it were found to have lost their answers.
+    struct Asked {
+        double at { -1 };
+        uint64_t block { 0 };
+        size_t lostBefore { 0 };
+    };
 
-    void handed(int type, double at);
-    // An answer of the type came at `now`; `handedAt` gets when the request it answers was handed.
-    Verdict answered(int type, double now, double& handedAt);
+    void handed(int type, double at, uint64_t block);
+    // An answer of the type came at `now`; `asked` gets the request it answers.
+    Verdict answered(int type, double now, Asked& asked);
     // An answer that names no request's type (the broker's "no data") came: it answers the oldest
     // request out, of whatever type.
-    Verdict answeredOldest(double now, double& handedAt);
+    Verdict answeredOldest(double now, Asked& asked);
     // The requests past their lifetime at `now` are owed their answers from here on. Returns when
     // the oldest of them was handed, negative when none was; `orphaned` gets the same of the
     // requests of failed connections, which are done with.
     double expire(double now, double& orphaned);
-    // Whether an answer taken since the last asking came after a request handed before its own
-    // that is still unanswered, whose answer is then lost: whatever comes later of its type would
-    // be taken for it.
-    bool takePassedOver() { return std::exchange(m_passedOver, false); }
+    // How many requests were found to have lost their answers since last asked.
+    size_t takeLost() { return std::exchange(m_lostSeen, 0); }
     // Whether requests of the type past their lifetime still owe their answers.
     bool owes(int type) const;
     // Whether a request handed to the connection open now awaits its answer within its lifetime
@@ -38,7 +45,7 @@ public:
     void clear()
     {
         m_types.clear();
-        m_passedOver = false;
+        m_lostSeen = 0;
     }
     // The connection failed by itself: what was out on it is still a request unanswered.
     void orphan();
@@ -50,11 +57,13 @@ public:
     }
 
 private:
-    // A request handed: when, and its place among all handed (one packet's requests are answered
-    // in the packet's order, though handed in one instant).
+    // A request handed: when, in which packet, and its place among all handed (one packet's
+    // requests are answered in the packet's order, though handed in one instant).
     struct Handed {
         double at;
+        uint64_t block;
         uint64_t place;
+        bool passed { false };
     };
     struct Type {
         int type { 0 };
@@ -62,9 +71,9 @@ private:
         std::vector<Handed> owed;  // past it
     };
     Type* find(int type);
-    Verdict take(Type& t, double now, double& handedAt);
+    Verdict take(Type& t, double now, Asked& asked);
     std::vector<Type> m_types;
     std::vector<double> m_orphans;  // handed to a failed connection, within their lifetime
     uint64_t m_places { 0 };
-    bool m_passedOver { false };
+    size_t m_lostSeen { 0 };
 };

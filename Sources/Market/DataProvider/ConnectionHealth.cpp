@@ -15,11 +15,12 @@ ConnectionHealth::~ConnectionHealth() = default;
 void ConnectionHealth::answerCame(int datatype)
 {
     const double now = base::RunLoop::main().now();
-    double handedAt = -1;
+    AnswerLifetimes::Asked asked;
     const AnswerLifetimes::Verdict verdict = datatype == marketcmd::kNoData
-                                                 ? m_lifetimes.answeredOldest(now, handedAt)
-                                                 : m_lifetimes.answered(datatype, now, handedAt);
-    m_lastAnsweredHandedAt = verdict == AnswerLifetimes::Verdict::Unasked ? -1 : handedAt;
+                                                 ? m_lifetimes.answeredOldest(now, asked)
+                                                 : m_lifetimes.answered(datatype, now, asked);
+    const double handedAt = asked.at;
+    m_lastAnswered = verdict == AnswerLifetimes::Verdict::Unasked ? AnswerLifetimes::Asked {} : asked;
     switch (verdict) {
     case AnswerLifetimes::Verdict::Unasked:
         break;
@@ -39,16 +40,16 @@ void ConnectionHealth::answerCame(int datatype)
 void ConnectionHealth::passEnded(bool cut)
 {
     const double waited = std::exchange(m_lateAnswerAfter, -1);
-    const bool passedOver = m_lifetimes.takePassedOver();
+    const size_t lost = m_lifetimes.takeLost();
     if (cut) {
         if (waited >= 0)
             countConnectionFailure(NET_NOTIFY_CONLOST);
     } else if (waited >= 0) {
         requestsPastLifetime(waited);
-    } else if (passedOver && !m_engine.starting()) {
-        // An answer came to a request handed after one still unanswered: that one's answer is
-        // lost, and the next of its type would be taken for it.
-        base::log::system("--应答已丢失, 重新连接--");
+    } else if (lost > 0 && !m_engine.starting()) {
+        // An answer came to a request of a type whose earlier request was passed over: that one's
+        // answer is lost, a failure as a request past its lifetime is.
+        base::log::system("--应答已丢失%zu个, 重新连接--", lost);
         lostAnswerCuts();
     }
 }

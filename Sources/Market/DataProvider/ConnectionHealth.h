@@ -30,17 +30,16 @@ public:
     ConnectionHealth& operator=(const ConnectionHealth&) = delete;
 
     // A request of the type was handed to the connection open now at `at`: its lifetime runs.
-    void handed(int datatype, double at)
+    void handed(int datatype, double at, uint64_t block)
     {
-        m_lifetimes.handed(datatype, at);
+        m_lifetimes.handed(datatype, at, block);
         publish();
     }
     // An answer of the type was dispatched (marketcmd::kNoData: the broker's "no data", which
     // answers the oldest request out).
     void answerCame(int datatype);
-    // The parse pass that dispatched answers ended: one of them came past its lifetime, or after
-    // the answer to a request handed before its own was lost, and the pass ends with the failure
-    // (its connection already gone when `cut`).
+    // The parse pass that dispatched answers ended: one of them came past its lifetime, or showed
+    // an answer lost, and the pass ends with the failure (its connection already gone when `cut`).
     void passEnded(bool cut);
     // The sweep: the lifetimes run out at `now` are failures of the connection.
     void sweep(double now);
@@ -68,8 +67,9 @@ public:
     // Whether a request of the type handed to the connection open now awaits its answer within
     // its lifetime (any type when negative).
     bool awaits(int datatype = -1) const { return m_lifetimes.awaits(datatype); }
-    // When the request the answer dispatched last answers was handed (negative: none it answers).
-    double lastAnsweredHandedAt() const { return m_lastAnsweredHandedAt; }
+    // The request the answer dispatched last answers (handed at a negative time: none).
+    const AnswerLifetimes::Asked& lastAnswered() const { return m_lastAnswered; }
+    double lastAnsweredHandedAt() const { return m_lastAnswered.at; }
 
     // The program became active again: a network found unreachable counts as a failure, and the
     // count starts afresh, as after an answer in time.
@@ -110,7 +110,7 @@ private:
     // answer last came in time (main loop's clock; negative: none).
     AnswerLifetimes m_lifetimes;
     double m_answeredInTimeAt { -1 };
-    double m_lastAnsweredHandedAt { -1 };
+    AnswerLifetimes::Asked m_lastAnswered;
     bool m_published { false };
     // How long after its request an answer of the parse pass under way came past its lifetime
     // (negative: none did).

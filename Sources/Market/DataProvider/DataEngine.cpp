@@ -310,7 +310,7 @@ bool DataEngine::addRequestObserver(const RequestData& request)
 
 void DataEngine::packetHanded(const DataBlock& block, double at)
 {
-    MarketOutbox::eachRequestOf(block, [this, at](int type) { m_health->handed(type, at); });
+    MarketOutbox::eachRequestOf(block, [this, at, &block](int type) { m_health->handed(type, at, block.seq); });
     for (SeriesAsks* asks : allSeriesAsks())
         asks->sent(block.seq, at);
     m_breaks->packetHanded(block.seq);
@@ -353,6 +353,7 @@ SeriesAsks* DataEngine::seriesAsksOf(int datatype)
     case marketcmd::kLevel2MinDiffer: return &minDifferAsks;
     case marketcmd::kLevel2BuySellVol: return &minBuySellVolAsks;
     case marketcmd::kKline: return &m_klineAsking->klineAsks();
+    case marketcmd::kSecurityMinValue: return &futuresMinuteAsks;
     default: return nullptr;
     }
 }

@@ -222,6 +222,11 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     using O = DataEngineObserver;
     const int type = a.datatype;
     m_health->answerCame(type);
+    // It answers a request asked after others of its type that the broker passed over: their
+    // answers are lost, and the series takes none for them.
+    if (const AnswerLifetimes::Asked& asked = m_health->lastAnswered(); asked.lostBefore > 0)
+        if (SeriesAsks* asks = seriesAsksOf(type))
+            asks->dropThrough(asked.block - 1);
     if (!clearedByRule(type))
         clearRequestObserver(type);
 
