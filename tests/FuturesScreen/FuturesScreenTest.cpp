@@ -17,6 +17,7 @@
 #include "UI/Toolbar.h"
 #include "tests/Support/ChartGestures.h"
 #include "tests/Support/MarketWire.h"
+#include "tests/Support/SampleMinuteAnswers.h"
 
 using gfx::Rect;
 
@@ -306,20 +307,6 @@ Bytes minuteValues(int position, int first, int count, int base)
     return day;
 }
 
-// The static data of a contract as the broker answers it (its market is the fixture's to set).
-Bytes staticOf(const char* code)
-{
-    Bytes s;
-    putString(s, code);
-    putString(s, "沪深300期货2612");
-    put8(s, 7);
-    put8(s, 1);
-    put16(s, 1);
-    for (int32_t v : { 39000, 42900, 35100, 0, 38950 })
-        put32(s, v);
-    return s;
-}
-
 // The broker's answer of a type (tag kind `kind`) under the request id of now.
 void answerNow(DataEngine& e, int kind, int type, const Bytes& payload)
 {
@@ -355,7 +342,7 @@ TEST_F(FuturesScreenTest, TheDayIsAskedWholeOnceThenOnlyWhatIsNew)
     // day) and its quote, then the minutes.
     const auto deliver = [&](int kind, const Bytes& payload) {
         if (kind == 0) {
-            answerNow(e, 0, 2939, staticOf(kContract));
+            answerNow(e, 0, 2939, testing_support::staticAnswer(kContract, "沪深300期货2612"));
             holdStatic();
         }
         answerNow(e, 0, 2940, contractQuote());
@@ -445,7 +432,7 @@ TEST_F(FuturesScreenTest, MinutesAskedAfterALostAnswerAreTakenForTheirOwnRequest
         e.isbusy = false;
     };
     tick();
-    answerNow(e, 0, 2939, staticOf(kContract));
+    answerNow(e, 0, 2939, testing_support::staticAnswer(kContract, "沪深300期货2612"));
     holdStatic();
     answerNow(e, 0, 2940, contractQuote());
     answerNow(e, 0, 2942, minuteValues(0, 0, 50, 39000));
