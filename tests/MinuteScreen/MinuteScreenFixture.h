@@ -37,6 +37,7 @@ protected:
         e.isbusy = false;
         // Answers must carry the engine's current request id, whatever earlier cases sent.
         e.requestDynamic(kCode);
+        ASSERT_FALSE(StubNet::sent.empty()) << "a quote asked goes out";
         m_id = StubNet::sent.back()[0] & 0x3F;
         StubNet::reset();
         e.isbusy = false;
