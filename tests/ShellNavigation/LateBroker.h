@@ -96,7 +96,7 @@ struct Broker {
                         strikes = 0;
                         DataEngine& engine = DataEngine::Instance();
                         engine.procResponse(answer.data(), int(answer.size()), nullptr);
-                        const double takenAs = engine.health().lastAnsweredHandedAt();
+                        const double takenAs = engine.health().lastAnswered().at;
                         if (takenAs >= 0 && takenAs != askedAt)
                             ++takenForAnother;
                     }));

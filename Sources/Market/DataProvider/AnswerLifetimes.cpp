@@ -12,6 +12,12 @@ constexpr size_t kMostOut = 16;
 
 } // namespace
 
+// The first request out not passed over: the one an answer of its type answers.
+std::vector<AnswerLifetimes::Handed>::iterator AnswerLifetimes::standing(std::vector<Handed>& out)
+{
+    return std::find_if(out.begin(), out.end(), [](const Handed& h) { return !h.passed; });
+}
+
 AnswerLifetimes::Type* AnswerLifetimes::find(int type)
 {
     const auto at = std::find_if(m_types.begin(), m_types.end(), [type](const Type& t) { return t.type == type; });
@@ -42,9 +48,9 @@ AnswerLifetimes::Verdict AnswerLifetimes::answeredOldest(double now, Asked& aske
     uint64_t oldestPlace = 0;
     bool oldestStands = false;
     for (Type& t : m_types) {
-        const auto standing = std::find_if(t.out.begin(), t.out.end(), [](const Handed& h) { return !h.passed; });
-        const bool stands = !t.owed.empty() || standing != t.out.end();
-        const Handed* first = !t.owed.empty() ? &t.owed.front() : stands ? &*standing : !t.out.empty() ? &t.out.front() : nullptr;
+        const auto next = standing(t.out);
+        const bool stands = !t.owed.empty() || next != t.out.end();
+        const Handed* first = !t.owed.empty() ? &t.owed.front() : stands ? &*next : !t.out.empty() ? &t.out.front() : nullptr;
         if (!first)
             continue;
         if (!oldest || stands > oldestStands || (stands == oldestStands && first->place < oldestPlace)) {
@@ -65,11 +71,9 @@ AnswerLifetimes::Verdict AnswerLifetimes::take(Type& t, double now, Asked& asked
     // answers the first not passed over. When every one was, the broker answered out of order,
     // and the oldest takes it.
     auto at = from.begin();
-    if (&from == &t.out) {
-        const auto standing = std::find_if(from.begin(), from.end(), [](const Handed& h) { return !h.passed; });
-        if (standing != from.end())
-            at = standing;
-    }
+    if (&from == &t.out)
+        if (const auto next = standing(from); next != from.end())
+            at = next;
     const Handed taken = *at;
     const size_t lost = size_t(at - from.begin());
     from.erase(from.begin(), at + 1);

@@ -71,6 +71,7 @@ private:
         std::vector<Handed> owed;  // past it
     };
     Type* find(int type);
+    static std::vector<Handed>::iterator standing(std::vector<Handed>& out);
     Verdict take(Type& t, double now, Asked& asked);
     std::vector<Type> m_types;
     std::vector<double> m_orphans;  // handed to a failed connection, within their lifetime

@@ -69,7 +69,6 @@ public:
     bool awaits(int datatype = -1) const { return m_lifetimes.awaits(datatype); }
     // The request the answer dispatched last answers (handed at a negative time: none).
     const AnswerLifetimes::Asked& lastAnswered() const { return m_lastAnswered; }
-    double lastAnsweredHandedAt() const { return m_lastAnswered.at; }
 
     // The program became active again: a network found unreachable counts as a failure, and the
     // count starts afresh, as after an answer in time.

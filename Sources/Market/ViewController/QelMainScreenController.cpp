@@ -237,7 +237,7 @@ void QelMainScreenController::responseIndex(void*)
 {
     // The interval counts from when the quotes shown were asked: a broker that answers late must
     // not stretch it, or the ticker would skip every other tick and leave its connection idle.
-    const double asked = DataEngine::Instance().health().lastAnsweredHandedAt();
+    const double asked = DataEngine::Instance().health().lastAnswered().at;
     savDistance = asked > 0 ? asked : now();
 }
 
