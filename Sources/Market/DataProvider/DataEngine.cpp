@@ -107,6 +107,7 @@ DataEngine::DataEngine()
               .dropped = [this](uint64_t seq) {
                   for (SeriesAsks* asks : allSeriesAsks())
                       asks->dropBlock(seq);
+                  std::erase_if(crmOperations, [seq](const CrmOperation& op) { return op.block == seq; });
               },
               .drained = [this] { armStartupWatchdog(); },
           },
@@ -376,6 +377,7 @@ void DataEngine::cutConnection()
     m_health->connectionCut();
     for (SeriesAsks* asks : allSeriesAsks())
         asks->dropThrough(m_outbox->lastHanded());
+    std::erase_if(crmOperations, [handed = m_outbox->lastHanded()](const CrmOperation& op) { return op.block <= handed; });
     recoverLostSeries();
 }
 

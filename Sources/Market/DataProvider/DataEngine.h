@@ -1003,8 +1003,15 @@ public:
     std::unique_ptr<OpenFundStatic> openfund_static;
 
 private:
-    // Operations of the 1902 requests still waiting for their answers, with their send times.
-    std::deque<std::pair<int, double>> crmOperations;
+    // Operations of the 1902 requests still waiting for their answers, oldest first, each with
+    // its send time and the packet it went in: one whose packet was never handed, whose
+    // connection was cut, or that the broker passed over has no answer to come.
+    struct CrmOperation {
+        int operation;
+        double asked;
+        uint64_t block;
+    };
+    std::deque<CrmOperation> crmOperations;
 
 public:
     // ==== end of watch list, quote lists and product markets ====

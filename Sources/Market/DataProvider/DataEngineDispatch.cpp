@@ -223,10 +223,13 @@ void DataEngine::dispatchAnswer(const Answer& a, int currentId)
     const int type = a.datatype;
     m_health->answerCame(type);
     // It answers a request asked after others of its type that the broker passed over: their
-    // answers are lost, and the series takes none for them.
-    if (const AnswerLifetimes::Asked& asked = m_health->lastAnswered(); asked.lostBefore > 0)
+    // answers are lost, and what waited for them takes none in their place.
+    if (const AnswerLifetimes::Asked& asked = m_health->lastAnswered(); asked.lostBefore > 0) {
         if (SeriesAsks* asks = seriesAsksOf(type))
             asks->dropThrough(asked.block - 1);
+        if (type == kCrmSelfStock)
+            std::erase_if(crmOperations, [&asked](const CrmOperation& op) { return op.block < asked.block; });
+    }
     if (!clearedByRule(type))
         clearRequestObserver(type);
 

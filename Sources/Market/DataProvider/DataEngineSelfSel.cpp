@@ -127,8 +127,9 @@ void DataEngine::requestCrmSelfStock(const char* user, const char* pws, int type
         request.str(std::string_view(codes[i]).substr(0, kSelfSelCodeLimit));
 
     SEND1902COUNT = cint;
+    const uint64_t block = requestBlock();
     if (request.send(*this, kCrmSelfStock, -1))
-        crmOperations.emplace_back(cint, base::RunLoop::main().now());
+        crmOperations.push_back({ cint, base::RunLoop::main().now(), block });
 }
 
 void DataEngine::requestComPws(const char* mobile, int type)
@@ -158,11 +159,11 @@ void DataEngine::parseCrmSelfStock(const uint8_t* payload, int length)
     // The answer belongs to the oldest request still waiting; those long past their lifetime
     // were lost on the way.
     const double now = base::RunLoop::main().now();
-    while (crmOperations.size() > 1 && engine_limits::pastLifetime(crmOperations.front().second, now))
+    while (crmOperations.size() > 1 && engine_limits::pastLifetime(crmOperations.front().asked, now))
         crmOperations.pop_front();
     int operation = SEND1902COUNT;
     if (!crmOperations.empty()) {
-        operation = crmOperations.front().first;
+        operation = crmOperations.front().operation;
         crmOperations.pop_front();
     }
     // The screens read the step that answered, not the one sent last.
